@@ -1,0 +1,28 @@
+#pragma once
+// The platform log: information and warning lines to standard error and to a log file in the
+// data folder. Lines are also kept for the scripted driver's `dump events`.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning };
+
+class Log {
+ public:
+  static void Info(std::string_view line);
+  static void Warning(std::string_view line);
+  static void Write(LogLevel level, std::string_view line);
+
+  // Opens (appends to) the log file; until then lines go to standard error only.
+  static void OpenFile(const std::string& path);
+  static void CloseFile();
+  // Silences standard error (tests); the file and the listener still get every line.
+  static void SetQuiet(bool quiet);
+  // One listener sees every line (the driver's event journal).
+  using Listener = std::function<void(LogLevel, std::string_view)>;
+  static void SetListener(Listener listener);
+};
+
+}  // namespace engine
