@@ -1,0 +1,3 @@
+#include "frame/LocalizeType.h"
+
+LanguageType LocalizeType::languageType = LanguageType::Simplified;
