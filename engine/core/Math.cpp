@@ -38,8 +38,8 @@ Affine2D Affine2D::Compose(Vector3 position, float rotationZDegrees, Vector3 sca
 }
 
 Affine2D Affine2D::operator*(const Affine2D& o) const {
-  return {a * o.a + c * o.b,         b * o.a + d * o.b,         a * o.c + c * o.d,
-          b * o.c + d * o.d,         a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+  return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+          b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 Affine2D Affine2D::Inverse() const {

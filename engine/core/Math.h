@@ -2,9 +2,9 @@
 // Small value types of the scene: vectors, colours and a 2D affine matrix.
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <optional>
 
 namespace engine {
 

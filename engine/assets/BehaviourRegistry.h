@@ -1,0 +1,229 @@
+#pragma once
+// The behaviour registry: every component type a template may name, with the fields a template
+// may set and the button handlers it may call. Wiring is data, as in an engine editor.
+//
+//   class TankStage : public engine::Behaviour {
+//    public:
+//     static void Reflect(engine::Fields<TankStage>& f) {
+//       f.Int("stageIndex", &TankStage::stageIndex).Ref("tankRoot", &TankStage::tankRoot);
+//       f.Handler("OnBtnSell", &TankStage::OnBtnSell);
+//     }
+//   };
+//   ENGINE_REGISTER(TankStage);   // in TankStage.cpp
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// What a field setter gets besides the value: where it is (for error lines) and how to find
+// objects by path inside the template instance being built.
+struct FieldContext {
+  std::string source;          // "Prefabs/FightUI/FightUI"
+  std::string location;        // object path inside the template, and the field
+  GameObject* root = nullptr;  // the instance's root
+  GameObject* self = nullptr;  // the object carrying the component
+  // Finds an object by path inside the instance ("" or "." is the root; "A/B" from the root).
+  GameObject* Resolve(std::string_view path) const;
+  // Reports a bad value: "<source>: <location>: <message>".
+  void Error(std::string_view message) const;
+};
+
+// Parses the common value shapes; each reports through ctx and returns false when the value is
+// not of the shape.
+bool ReadVector3(const nlohmann::json& v, Vector3& out, const FieldContext& ctx);
+bool ReadVector2(const nlohmann::json& v, Vector2& out, const FieldContext& ctx);
+bool ReadColor(const nlohmann::json& v, Color& out, const FieldContext& ctx);
+
+struct FieldInfo {
+  std::string name;
+  // References are set after the whole instance exists, in a second pass.
+  bool isReference = false;
+  std::function<void(Component&, const nlohmann::json&, const FieldContext&)> apply;
+};
+
+struct HandlerInfo {
+  std::string name;
+  std::function<void(Component&)> call;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index type{typeid(void)};
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::vector<HandlerInfo> handlers;
+  const FieldInfo* FindField(std::string_view fieldName) const;
+  const HandlerInfo* FindHandler(std::string_view handlerName) const;
+};
+
+template <class T>
+class Fields {
+ public:
+  explicit Fields(TypeInfo& info) : info_(info) {}
+
+  Fields& Int(const char* name, int T::*member) {
+    return Value(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
+      if (!v.is_number_integer()) return ctx.Error("expected an integer");
+      t.*member = v.get<int>();
+    });
+  }
+  Fields& Float(const char* name, float T::*member) {
+    return Value(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
+      if (!v.is_number()) return ctx.Error("expected a number");
+      t.*member = v.get<float>();
+    });
+  }
+  Fields& Bool(const char* name, bool T::*member) {
+    return Value(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
+      if (!v.is_boolean()) return ctx.Error("expected true or false");
+      t.*member = v.get<bool>();
+    });
+  }
+  Fields& String(const char* name, std::string T::*member) {
+    return Value(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
+      if (!v.is_string()) return ctx.Error("expected a text");
+      t.*member = v.get<std::string>();
+    });
+  }
+  Fields& Vec3(const char* name, Vector3 T::*member) {
+    return Value(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
+      ReadVector3(v, t.*member, ctx);
+    });
+  }
+  Fields& Vec2(const char* name, Vector2 T::*member) {
+    return Value(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
+      ReadVector2(v, t.*member, ctx);
+    });
+  }
+  Fields& ColorField(const char* name, engine::Color T::*member) {
+    return Value(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
+      ReadColor(v, t.*member, ctx);
+    });
+  }
+  Fields& IntList(const char* name, std::vector<int> T::*member) {
+    return Value(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
+      if (!v.is_array()) return ctx.Error("expected a list of integers");
+      (t.*member).clear();
+      for (const auto& e : v) {
+        if (!e.is_number_integer()) return ctx.Error("expected a list of integers");
+        (t.*member).push_back(e.get<int>());
+      }
+    });
+  }
+  Fields& StringList(const char* name, std::vector<std::string> T::*member) {
+    return Value(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
+      if (!v.is_array()) return ctx.Error("expected a list of texts");
+      (t.*member).clear();
+      for (const auto& e : v) {
+        if (!e.is_string()) return ctx.Error("expected a list of texts");
+        (t.*member).push_back(e.get<std::string>());
+      }
+    });
+  }
+  // A reference by path inside the template: to an object, or to a component on it.
+  template <class U>
+  Fields& Ref(const char* name, Handle<U> T::*member) {
+    return Reference(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
+      t.*member = ResolveRef<U>(v, ctx);
+    });
+  }
+  template <class U>
+  Fields& RefList(const char* name, std::vector<Handle<U>> T::*member) {
+    return Reference(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
+      if (!v.is_array()) return ctx.Error("expected a list of object paths");
+      (t.*member).clear();
+      for (const auto& e : v) (t.*member).push_back(ResolveRef<U>(e, ctx));
+    });
+  }
+  // Any other shape of value (sprites, audio clips, enums): the setter parses it.
+  Fields& Custom(const char* name,
+                 std::function<void(T&, const nlohmann::json&, const FieldContext&)> apply) {
+    return Value(name, std::move(apply));
+  }
+  Fields& Handler(const char* name, void (T::*method)()) {
+    info_.handlers.push_back({name, [method](Component& c) { (static_cast<T&>(c).*method)(); }});
+    return *this;
+  }
+
+ private:
+  template <class U>
+  static Handle<U> ResolveRef(const nlohmann::json& v, const FieldContext& ctx) {
+    if (v.is_null()) return {};
+    if (!v.is_string()) {
+      ctx.Error("expected an object path");
+      return {};
+    }
+    GameObject* target = ctx.Resolve(v.get<std::string>());
+    if (!target) {
+      ctx.Error("no object at path '" + v.get<std::string>() + "'");
+      return {};
+    }
+    if constexpr (std::is_same_v<U, GameObject>) {
+      return Handle<U>(target);
+    } else {
+      U* component = target->GetComponent<U>();
+      if (!component) ctx.Error("object '" + v.get<std::string>() + "' has no such component");
+      return Handle<U>(component);
+    }
+  }
+  Fields& Value(const char* name,
+                std::function<void(T&, const nlohmann::json&, const FieldContext&)> apply) {
+    info_.fields.push_back(
+        {name, false, [apply](Component& c, const nlohmann::json& v, const FieldContext& ctx) {
+           apply(static_cast<T&>(c), v, ctx);
+         }});
+    return *this;
+  }
+  Fields& Reference(const char* name,
+                    std::function<void(T&, const nlohmann::json&, const FieldContext&)> apply) {
+    Value(name, std::move(apply));
+    info_.fields.back().isReference = true;
+    return *this;
+  }
+  TypeInfo& info_;
+};
+
+class BehaviourRegistry {
+ public:
+  template <class T>
+  static void Register(const char* name) {
+    TypeInfo info;
+    info.name = name;
+    info.type = std::type_index(typeid(T));
+    info.create = [] { return std::unique_ptr<Component>(new T()); };
+    if constexpr (requires(Fields<T> & f) { T::Reflect(f); }) {
+      Fields<T> f(info);
+      T::Reflect(f);
+    }
+    Add(std::move(info));
+  }
+  static const TypeInfo* Find(std::string_view name);
+  static const TypeInfo* Find(const std::type_info& type);
+  // The registered name of a type, or its C++ name when it is not registered.
+  static std::string NameOf(const std::type_info& type);
+  static std::unique_ptr<Component> Create(std::string_view name);
+
+ private:
+  static void Add(TypeInfo info);
+};
+
+template <class T>
+struct Registration {
+  explicit Registration(const char* name) { BehaviourRegistry::Register<T>(name); }
+};
+
+}  // namespace engine
+
+#define ENGINE_REGISTER(Type) \
+  static const ::engine::Registration<Type> engineRegistration_##Type(#Type)

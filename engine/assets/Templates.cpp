@@ -1,0 +1,314 @@
+#include "engine/assets/Templates.h"
+
+#include <map>
+#include <vector>
+
+#include "engine/assets/BehaviourRegistry.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Log.h"
+#include "engine/ui/Button.h"
+
+namespace engine {
+
+namespace {
+
+std::map<std::string, std::shared_ptr<const Template>, std::less<>>& Cache() {
+  static std::map<std::string, std::shared_ptr<const Template>, std::less<>> cache;
+  return cache;
+}
+
+struct PendingRef {
+  Handle<Component> component;
+  const FieldInfo* field;
+  nlohmann::json value;
+  std::string location;
+};
+
+struct PendingHandler {
+  Handle<Button> button;
+  std::string handler;  // "Class.Method"
+  std::string location;
+};
+
+// The component a named handler runs on: first on the button's object and its parents, then
+// anywhere in the scene.
+Component* FindHandlerTarget(GameObject* from, const TypeInfo& type) {
+  for (GameObject* o = from; o; o = o->parent()) {
+    for (const auto& c : o->components()) {
+      if (std::type_index(typeid(*c)) == type.type) return c.get();
+    }
+  }
+  Component* found = nullptr;
+  Scene::Current().ForEach([&](GameObject& o) {
+    if (found) return;
+    for (const auto& c : o.components()) {
+      if (std::type_index(typeid(*c)) == type.type) {
+        found = c.get();
+        return;
+      }
+    }
+  });
+  return found;
+}
+
+class Builder {
+ public:
+  Builder(const Template& t, int depth) : t_(t), depth_(depth) {}
+
+  std::unique_ptr<GameObject> Run() {
+    auto root = BuildNode(t_.root, "");
+    if (!root) return nullptr;
+    FieldContext ctx{t_.assetPath, "", root.get(), nullptr};
+    for (auto& ref : refs_) {
+      Component* c = ref.component.get();
+      if (!c) continue;
+      ctx.location = ref.location;
+      ctx.self = c->gameObject();
+      ref.field->apply(*c, ref.value, ctx);
+    }
+    for (auto& h : handlers_) BindHandler(h);
+    return root;
+  }
+
+ private:
+  void Warn(const std::string& where, const std::string& message) const {
+    Log::Warning(t_.assetPath + ": " + (where.empty() ? std::string("(root)") : where) + ": " +
+                 message);
+  }
+
+  static std::string Join(const std::string& parent, const std::string& name) {
+    return parent.empty() ? name : parent + "/" + name;
+  }
+
+  void ApplyPlacement(const nlohmann::json& node, GameObject& o, const FieldContext& ctx) {
+    RectTransform& r = *o.transform();
+    if (node.contains("position")) ReadVector3(node["position"], r.localPosition, ctx);
+    if (node.contains("rotation")) {
+      const auto& rot = node["rotation"];
+      if (rot.is_number()) {
+        r.localEulerAngles = {0, 0, rot.get<float>()};
+      } else {
+        ReadVector3(rot, r.localEulerAngles, ctx);
+      }
+    }
+    if (node.contains("scale")) {
+      const auto& s = node["scale"];
+      if (s.is_array() && s.size() == 2) r.localScale.z = 1;
+      ReadVector3(s, r.localScale, ctx);
+    }
+    if (node.contains("size")) ReadVector2(node["size"], r.sizeDelta, ctx);
+    if (node.contains("pivot")) ReadVector2(node["pivot"], r.pivot, ctx);
+    if (node.contains("active")) {
+      if (node["active"].is_boolean()) {
+        o.SetActive(node["active"].get<bool>());
+      } else {
+        ctx.Error("\"active\" expects true or false");
+      }
+    }
+  }
+
+  std::unique_ptr<GameObject> BuildNode(const nlohmann::json& node, const std::string& parentPath) {
+    if (!node.is_object()) {
+      Warn(parentPath, "expected an object node");
+      return nullptr;
+    }
+    std::string name = node.value("name", std::string());
+    std::unique_ptr<GameObject> o;
+    if (node.contains("prefab")) {
+      o = BuildNested(node, parentPath);
+      if (!o) return nullptr;
+      if (!name.empty()) o->name = name;
+    } else {
+      o = GameObject::CreateDetached(name.empty() ? "GameObject" : name);
+    }
+    std::string path = Join(parentPath, o->name);
+    FieldContext ctx{t_.assetPath, path, nullptr, o.get()};
+    ApplyPlacement(node, *o, ctx);
+
+    static const char* kNodeKeys[] = {"name", "active", "position", "rotation",   "scale",
+                                      "size", "pivot",  "prefab",   "components", "children"};
+    for (const auto& [key, value] : node.items()) {
+      bool known = false;
+      for (const char* k : kNodeKeys) known = known || key == k;
+      if (!known) Warn(path, "unknown node key '" + key + "'");
+    }
+
+    if (node.contains("components")) {
+      const auto& comps = node["components"];
+      if (!comps.is_array()) {
+        Warn(path, "\"components\" expects a list");
+      } else {
+        for (const auto& c : comps) AddComponent(*o, c, path);
+      }
+    }
+    if (node.contains("children")) {
+      const auto& children = node["children"];
+      if (!children.is_array()) {
+        Warn(path, "\"children\" expects a list");
+      } else {
+        for (const auto& child : children) {
+          if (auto built = BuildNode(child, path)) o->AdoptChild(std::move(built));
+        }
+      }
+    }
+    return o;
+  }
+
+  std::unique_ptr<GameObject> BuildNested(const nlohmann::json& node,
+                                          const std::string& parentPath) {
+    const auto& ref = node["prefab"];
+    if (!ref.is_string()) {
+      Warn(parentPath, "\"prefab\" expects an asset path");
+      return nullptr;
+    }
+    if (depth_ > 16) {
+      Warn(parentPath, "templates nest too deep at '" + ref.get<std::string>() + "'");
+      return nullptr;
+    }
+    auto nested = Templates::Load(ref.get<std::string>());
+    if (!nested) {
+      Warn(parentPath, "cannot place template '" + ref.get<std::string>() + "'");
+      return nullptr;
+    }
+    return Builder(*nested, depth_ + 1).Run();
+  }
+
+  void AddComponent(GameObject& o, const nlohmann::json& spec, const std::string& path) {
+    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) {
+      Warn(path, "a component needs a \"type\"");
+      return;
+    }
+    std::string type = spec["type"].get<std::string>();
+    const TypeInfo* info = BehaviourRegistry::Find(type);
+    if (!info) {
+      Warn(path, "unknown component '" + type + "'");
+      return;
+    }
+    Component* c = o.AddComponent(info->create());
+    FieldContext ctx{t_.assetPath, "", nullptr, &o};
+    for (const auto& [key, value] : spec.items()) {
+      if (key == "type") continue;
+      std::string location = path + ": " + type + "." + key;
+      if (key == "onClick") {
+        if (auto* button = dynamic_cast<Button*>(c)) {
+          if (value.is_string()) {
+            handlers_.push_back({Handle<Button>(button), value.get<std::string>(), location});
+          } else if (value.is_array()) {
+            for (const auto& h : value) {
+              if (h.is_string())
+                handlers_.push_back({Handle<Button>(button), h.get<std::string>(), location});
+            }
+          } else {
+            Warn(path, type + ".onClick expects \"Class.Method\" or a list of them");
+          }
+          continue;
+        }
+      }
+      const FieldInfo* field = info->FindField(key);
+      if (!field) {
+        Warn(path, "unknown field '" + key + "' of " + type);
+        continue;
+      }
+      if (field->isReference) {
+        refs_.push_back({Handle<Component>(c), field, value, location});
+      } else {
+        ctx.location = location;
+        field->apply(*c, value, ctx);
+      }
+    }
+  }
+
+  void BindHandler(const PendingHandler& h) {
+    size_t dot = h.handler.find('.');
+    const TypeInfo* type =
+        dot == std::string::npos ? nullptr : BehaviourRegistry::Find(h.handler.substr(0, dot));
+    const HandlerInfo* handler = type ? type->FindHandler(h.handler.substr(dot + 1)) : nullptr;
+    if (!handler) {
+      Log::Warning(t_.assetPath + ": " + h.location + ": unknown handler '" + h.handler + "'");
+      return;
+    }
+    Button* button = h.button.get();
+    if (!button) return;
+    auto target = std::make_shared<Handle<Component>>();
+    std::string name = h.handler;
+    Handle<Button> self = h.button;
+    auto call = handler->call;
+    button->onClick.AddListener([self, target, type, call, name] {
+      if (!*target && self)
+        *target = Handle<Component>(FindHandlerTarget(self->gameObject(), *type));
+      if (Component* c = target->get()) {
+        call(*c);
+      } else {
+        Log::Warning("no " + type->name + " in the scene for handler '" + name + "'");
+      }
+    });
+  }
+
+  const Template& t_;
+  int depth_;
+  std::vector<PendingRef> refs_;
+  std::vector<PendingHandler> handlers_;
+};
+
+}  // namespace
+
+std::shared_ptr<const Template> Templates::Parse(std::string_view text, std::string sourceName) {
+  auto t = std::make_shared<Template>();
+  t->assetPath = std::move(sourceName);
+  try {
+    t->root = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    size_t byte = e.byte > 0 ? e.byte - 1 : 0;
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    Log::Warning(t->assetPath + ".json: line " + std::to_string(line) + ", column " +
+                 std::to_string(column) + ": malformed JSON");
+    return nullptr;
+  }
+  if (!t->root.is_object()) {
+    Log::Warning(t->assetPath + ".json: a template is one object node");
+    return nullptr;
+  }
+  return t;
+}
+
+std::shared_ptr<const Template> Templates::Load(std::string_view assetPath) {
+  auto& cache = Cache();
+  if (auto it = cache.find(assetPath); it != cache.end()) return it->second;
+  auto text = Resources::LoadText(assetPath, {".json"});
+  if (!text) return nullptr;
+  auto t = Parse(*text, std::string(assetPath));
+  if (t) cache.emplace(std::string(assetPath), t);
+  return t;
+}
+
+std::unique_ptr<GameObject> Templates::Build(const Template& t) {
+  return Builder(t, 0).Run();
+}
+
+GameObject* Templates::Instantiate(const Template& t, GameObject* parent, bool worldPositionStays) {
+  auto built = Build(t);
+  if (!built) return nullptr;
+  return Scene::Current().Attach(std::move(built), parent, worldPositionStays);
+}
+
+GameObject* Templates::Instantiate(std::string_view assetPath, GameObject* parent,
+                                   bool worldPositionStays) {
+  auto t = Load(assetPath);
+  return t ? Instantiate(*t, parent, worldPositionStays) : nullptr;
+}
+
+void Templates::ClearCache() {
+  Cache().clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+// A scripted component with the lifecycle of the scene:
+//   Awake     - when created (template instantiated active, or first activation otherwise)
+//   OnEnable  - every time it becomes active and enabled
+//   Start     - once, before its first Update, in the frame after creation
+//   Update    - every frame while active and enabled
+//   OnGUI     - the immediate-mode GUI pass
+//   OnDisable - every time it stops being active and enabled
+//   OnDestroy - when destroyed (only if it was ever awake)
+#include <functional>
+
+#include "engine/core/Component.h"
+#include "engine/time/Routine.h"
+
+namespace engine {
+
+class Behaviour : public Component {
+ public:
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void OnGUI() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  // Repeating timer owned by this behaviour: first call after firstDelay, then every period.
+  // Returns an id for CancelInvoke(id). Stops when the behaviour is destroyed.
+  int InvokeRepeating(std::function<void()> call, float firstDelay, float period);
+  template <class T>
+  int InvokeRepeating(void (T::*method)(), float firstDelay, float period) {
+    Handle<T> self(static_cast<T*>(this));
+    return InvokeRepeating(
+        [self, method] {
+          if (auto* p = self.get()) (p->*method)();
+        },
+        firstDelay, period);
+  }
+  // One delayed call owned by this behaviour; never runs in the frame that asked for it.
+  int Invoke(std::function<void()> call, float delay);
+  void CancelInvoke(int id);
+  void CancelInvoke();  // every timer and delayed call of this behaviour
+
+  // Runs a routine that waits for game seconds; it ends with the behaviour.
+  void StartRoutine(Routine routine);
+
+ protected:
+  template <class T>
+  Handle<T> SelfAs() {
+    return Handle<T>(static_cast<T*>(this));
+  }
+
+ private:
+  friend class Component;
+  friend class GameObject;
+  friend class Scene;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  long startFrame_ = 0;         // the frame in which Start was queued
+};
+
+}  // namespace engine

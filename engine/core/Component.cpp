@@ -1,0 +1,34 @@
+#include "engine/core/Component.h"
+
+#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/time/TimerQueue.h"
+
+namespace engine {
+
+RectTransform* Component::transform() const {
+  return owner_ ? owner_->transform() : nullptr;
+}
+
+std::string Component::TypeName() const {
+  return BehaviourRegistry::NameOf(typeid(*this));
+}
+
+void Component::DestroyNow() {
+  if (!owner_) {
+    delete this;
+    return;
+  }
+  if (static_cast<Component*>(owner_->rect_) == this) return;  // the placement goes with its object
+  if (auto* b = dynamic_cast<Behaviour*>(this); b && owner_->IsInScene()) {
+    Scene::Current().DisableBehaviour(*b);
+    if (b->awoken_) Scene::SafeCall(*b, "OnDestroy", [b] { b->OnDestroy(); });
+  }
+  TimerQueue::Instance().CancelOwnedBy(this);
+  owner_->RemoveComponent(this);  // deletes this
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#include "engine/core/Runtime.h"
+
+#include "engine/core/Scene.h"
+#include "engine/input/EventSystem.h"
+#include "engine/input/Gui.h"
+#include "engine/time/GameTime.h"
+#include "engine/time/TimerQueue.h"
+#include "engine/tween/Tweens.h"
+
+namespace engine {
+
+void Runtime::Frame(float dt) {
+  Time::BeginFrame(dt);
+  Scene& scene = Scene::Current();
+  EventSystem::Instance().ProcessEvents();
+  scene.RunStarts();
+  scene.RunUpdates();
+  TimerQueue::Instance().Tick();
+  Tweens::Tick(dt);
+  Gui::RunPasses([&scene] { scene.RunGUI(); });
+  scene.FlushDestroys();
+}
+
+void Runtime::Reset() {
+  Scene::Current().Clear();
+  TimerQueue::Instance().Clear();
+  Tweens::Clear();
+  EventSystem::Instance().Reset();
+  Gui::Reset();
+  Time::Reset();
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// Immediate-mode GUI: behaviours' OnGUI runs once per pass. Pointer input of the frame gives
+// MouseDown / MouseDrag / MouseUp passes (with the pointer position), then one Repaint pass in
+// which labels are drawn on top of the scene. GUI coordinates are screen pixels with the origin
+// at the top-left.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class GuiEventType { MouseDown, MouseDrag, MouseUp, Repaint };
+
+struct GuiEvent {
+  GuiEventType type = GuiEventType::Repaint;
+  Vector2 mousePosition;  // GUI coordinates
+  Vector2 delta;
+};
+
+struct GuiRect {
+  float x = 0, y = 0, width = 0, height = 0;
+};
+
+struct GuiStyle {
+  int fontSize = 14;
+  bool italic = false;
+  bool bold = false;
+  Color textColor{1, 1, 1, 1};
+  int borderLeft = 0, borderRight = 0, borderTop = 0, borderBottom = 0;
+};
+
+struct GuiLabel {
+  GuiRect rect;
+  std::string text;
+  GuiStyle style;
+};
+
+class Gui {
+ public:
+  static const GuiEvent& CurrentEvent();
+  // Draws a label this frame (only in the Repaint pass; other passes ignore it).
+  static void Label(const GuiRect& rect, const std::string& text, const GuiStyle& style = {});
+  // The labels of the last Repaint pass, for the renderer.
+  static const std::vector<GuiLabel>& Labels();
+
+  // The frame loop's side: pointer input of this frame becomes GUI events (the event system
+  // feeds them), then each pass runs `pass`.
+  static void QueueEvent(const GuiEvent& e);
+  static void RunPasses(const std::function<void()>& pass);
+  static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#include "engine/time/TimerQueue.h"
+
+#include <algorithm>
+#include <queue>
+
+#include "engine/time/GameTime.h"
+
+namespace engine {
+
+namespace {
+constexpr double kDueEpsilon = 1e-6;
+}
+
+TimerQueue& TimerQueue::Instance() {
+  static TimerQueue queue;
+  return queue;
+}
+
+int TimerQueue::AddRepeating(const std::shared_ptr<LifeBlock>& owner, std::function<void()> call,
+                             float firstDelay, float period) {
+  auto e = std::make_unique<Entry>(Entry{nextId_++, owner, owner != nullptr, std::move(call),
+                                         Time::timeAsDouble() + std::max(0.0f, firstDelay),
+                                         std::max(period, 1e-4f), Time::frameCount()});
+  int id = e->id;
+  entries_.push_back(std::move(e));
+  return id;
+}
+
+int TimerQueue::AddDelayed(const std::shared_ptr<LifeBlock>& owner, std::function<void()> call,
+                           float delay) {
+  auto e = std::make_unique<Entry>(Entry{nextId_++, owner, owner != nullptr, std::move(call),
+                                         Time::timeAsDouble() + std::max(0.0f, delay), 0.0f,
+                                         Time::frameCount()});
+  int id = e->id;
+  entries_.push_back(std::move(e));
+  return id;
+}
+
+void TimerQueue::Cancel(int id) {
+  for (auto& e : entries_) {
+    if (e->id == id) e->cancelled = true;
+  }
+}
+
+void TimerQueue::CancelOwnedBy(const Object* owner) {
+  for (auto& e : entries_) {
+    if (e->owned && e->owner && e->owner->object == owner) e->cancelled = true;
+  }
+}
+
+void TimerQueue::Tick() {
+  const double now = Time::timeAsDouble() + kDueEpsilon;
+  const long frame = Time::frameCount();
+  auto alive = [](const Entry* e) {
+    return !e->cancelled && (!e->owned || (e->owner && e->owner->object));
+  };
+  auto later = [](const Entry* a, const Entry* b) {
+    return a->due != b->due ? a->due > b->due : a->id > b->id;
+  };
+  std::priority_queue<Entry*, std::vector<Entry*>, decltype(later)> due(later);
+  for (auto& e : entries_) {
+    if (alive(e.get()) && e->due <= now && e->askedInFrame != frame) due.push(e.get());
+  }
+  while (!due.empty()) {
+    Entry* e = due.top();
+    due.pop();
+    if (!alive(e)) continue;
+    if (e->period > 0) {
+      e->due += e->period;
+    } else {
+      e->cancelled = true;
+    }
+    auto call = e->call;  // the call may cancel or add entries
+    call();
+    if (e->period > 0 && alive(e) && e->due <= now) due.push(e);
+  }
+  std::erase_if(entries_, [&](const std::unique_ptr<Entry>& e) { return !alive(e.get()); });
+}
+
+void TimerQueue::Clear() {
+  entries_.clear();
+}
+
+size_t TimerQueue::Count() const {
+  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const auto& e) {
+    return !e->cancelled && (!e->owned || (e->owner && e->owner->object));
+  }));
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+// The local wall clock (offline gold, investments). It follows the system clock, or, once set
+// (tests, the scripted driver's --now and `clock`), runs from the set moment with game time.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+struct LocalDateTime {
+  int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+  friend bool operator==(const LocalDateTime&, const LocalDateTime&) = default;
+};
+
+class WallClock {
+ public:
+  // Seconds since the epoch.
+  static std::int64_t Now();
+  static LocalDateTime NowLocal() { return ToLocal(Now()); }
+  // From now on the clock reads `unixSeconds` plus the game time that passes.
+  static void Set(std::int64_t unixSeconds);
+  // Moves the clock by seconds (negative: back).
+  static void Advance(std::int64_t seconds);
+  // Back to the system clock.
+  static void UseSystemClock();
+
+  static LocalDateTime ToLocal(std::int64_t unixSeconds);
+  static std::int64_t FromLocal(const LocalDateTime& local);
+  // "yyyy-MM-dd HH:mm:ss"
+  static std::string Format(const LocalDateTime& local);
+  // Parses "yyyy-MM-dd HH:mm:ss" (also "yyyy/MM/dd HH:mm:ss"); nothing when the text is not one.
+  static std::optional<LocalDateTime> Parse(std::string_view text);
+};
+
+}  // namespace engine

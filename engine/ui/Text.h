@@ -1,0 +1,47 @@
+#pragma once
+// A UTF-8 text drawn in its RectTransform with the game's CJK-capable font. Rich-text colour tags
+// <color=#RRGGBB>…</color> (and #RRGGBBAA) colour parts of it.
+#include <string>
+#include <vector>
+
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
+
+class Text : public Graphic {
+ public:
+  Text() { raycastTarget = false; }
+  std::string text;
+  int fontSize = 36;
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  bool richText = true;
+  bool bold = false;
+  bool italic = false;
+  bool wrap = true;  // wrap lines at the rectangle's width
+  float lineSpacing = 1.0f;
+  bool outline = false;  // a dark outline for text over pictures
+  Color outlineColor{0, 0, 0, 0.75f};
+
+  struct Run {
+    std::string text;
+    Color color;
+  };
+  // The text split into coloured runs by its tags (with richText off: one run).
+  std::vector<Run> Runs() const;
+  // The text without tags.
+  std::string PlainText() const;
+};
+
+}  // namespace engine
