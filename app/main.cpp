@@ -1,1 +1,20 @@
-int main() { return 0; }
+// tankmerge: the game in a window, or headless under a script.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/GameHost.h"
+#include "app/Options.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = Options::Parse(args, error);
+  if (!options) {
+    if (!error.empty()) std::cerr << "tankmerge: " << error << "\n";
+    std::cerr << Options::Usage();
+    return error.empty() ? 0 : 2;
+  }
+  GameHost host(std::move(*options));
+  return host.Main();
+}

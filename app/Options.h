@@ -1,0 +1,24 @@
+#pragma once
+// The command line of tankmerge.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+  bool headless = false;
+  std::string dataDir;
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+  bool screenGiven = false;
+  std::string now;  // "YYYY-MM-DD HH:MM:SS"
+  std::string systemLanguage;
+  std::string storageConfig;
+  std::string script;  // file, or "-" for standard input
+  std::optional<unsigned> seed;
+  std::string scene;  // template asset path of the scene to start
+  bool exitAfterFirstFrame = false;
+
+  // Parses argv; on a bad option fills error and returns nothing.
+  static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);
+  static const char* Usage();
+};
