@@ -14,6 +14,9 @@ class Log {
   static void Info(std::string_view line);
   static void Warning(std::string_view line);
   static void Write(LogLevel level, std::string_view line);
+  // Outside text (a key, a URL) as a JSON string, so newlines or broken UTF-8 in it cannot
+  // garble or split the line it is put in.
+  static std::string Quote(std::string_view text);
 
   // Opens (appends to) the log file; until then lines go to standard error only.
   static void OpenFile(const std::string& path);
