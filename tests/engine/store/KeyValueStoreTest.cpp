@@ -1,0 +1,342 @@
+#include "engine/store/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <fstream>
+#include <iterator>
+
+#include "engine/platform/Journal.h"
+#include "engine/platform/Log.h"
+#include "tests/engine/platform/TestFolder.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class KeyValueStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(folder.Path().empty());
+    KeyValueStore::Close();
+    Log::SetQuiet(true);
+    Journal::Clear();
+  }
+  void TearDown() override {
+    KeyValueStore::Close();
+    Log::SetQuiet(false);
+    Journal::Clear();
+  }
+
+  fs::path DbFile() const { return folder.Path() / "data" / "store.db"; }
+
+  std::vector<std::string> Warnings() const {
+    std::vector<std::string> lines;
+    for (const auto& e : Journal::Entries()) {
+      if (e.value("kind", "") == "log" && e.value("level", "") == "warning") {
+        lines.push_back(e.value("text", ""));
+      }
+    }
+    return lines;
+  }
+
+  // Files next to the database whose name begins with its name and ".corrupt-".
+  std::vector<fs::path> AsideCopies() const {
+    std::vector<fs::path> found;
+    for (const auto& item : fs::directory_iterator(DbFile().parent_path())) {
+      std::string name = item.path().filename().string();
+      if (name.starts_with("store.db.corrupt-") && !name.ends_with("-wal") &&
+          !name.ends_with("-shm")) {
+        found.push_back(item.path());
+      }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+  void Reopen() {
+    KeyValueStore::Close();
+    ASSERT_TRUE(KeyValueStore::Open(DbFile()));
+  }
+
+  test::TestFolder folder;
+};
+
+TEST_F(KeyValueStoreTest, ValuesOfBothTypesSurviveReopening) {
+  ASSERT_TRUE(KeyValueStore::Open(DbFile()));  // its folder does not exist yet
+  EXPECT_TRUE(KeyValueStore::IsOpen());
+  KeyValueStore::SetInt("TotalGold", 123456);
+  KeyValueStore::SetInt("lowest", INT_MIN);
+  KeyValueStore::SetInt("highest", INT_MAX);
+  KeyValueStore::SetString("LastLoginTime", "2027-01-05 10:00:00");
+  KeyValueStore::SetString("emptyText", "");
+  KeyValueStore::SetString("chinese", "金币 ✓");
+  KeyValueStore::SetInt("replaced", 5);
+  KeyValueStore::SetInt("replaced", 6);
+  Reopen();
+
+  EXPECT_EQ(KeyValueStore::GetInt("TotalGold"), 123456);
+  EXPECT_EQ(KeyValueStore::GetInt("lowest"), INT_MIN);
+  EXPECT_EQ(KeyValueStore::GetInt("highest"), INT_MAX);
+  EXPECT_EQ(KeyValueStore::GetString("LastLoginTime"), "2027-01-05 10:00:00");
+  EXPECT_EQ(KeyValueStore::GetString("chinese"), "金币 ✓");
+  EXPECT_EQ(KeyValueStore::GetInt("replaced"), 6);
+  // A stored empty text is a value, not an absent key.
+  EXPECT_TRUE(KeyValueStore::HasKey("emptyText"));
+  EXPECT_EQ(KeyValueStore::GetString("emptyText", "default"), "");
+  // Never written: the defaults.
+  EXPECT_FALSE(KeyValueStore::HasKey("stage7"));
+  EXPECT_EQ(KeyValueStore::GetInt("stage7"), 0);
+  EXPECT_EQ(KeyValueStore::GetInt("stage7", -1), -1);
+  EXPECT_EQ(KeyValueStore::GetString("stage7"), "");
+  EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(KeyValueStoreTest, KeyOfTheOtherTypeReadsTheDefault) {
+  ASSERT_TRUE(KeyValueStore::Open(DbFile()));
+  KeyValueStore::SetInt("number", 42);
+  KeyValueStore::SetString("digits", "42");
+  KeyValueStore::SetInt("becameText", 1);
+  KeyValueStore::SetString("becameText", "now text");
+  KeyValueStore::SetString("becameNumber", "was text");
+  KeyValueStore::SetInt("becameNumber", 9);
+
+  EXPECT_EQ(KeyValueStore::GetString("number", "dflt"), "dflt");
+  EXPECT_EQ(KeyValueStore::GetInt("digits", -7), -7);
+  EXPECT_EQ(KeyValueStore::GetInt("becameText", -7), -7);
+  EXPECT_EQ(KeyValueStore::GetString("becameText"), "now text");
+  EXPECT_EQ(KeyValueStore::GetString("becameNumber", "dflt"), "dflt");
+  EXPECT_EQ(KeyValueStore::GetInt("becameNumber"), 9);
+}
+
+TEST_F(KeyValueStoreTest, KeysAreDataWhateverTheyHold) {
+  const std::vector<std::string> keys = {"it's",
+                                         "say \"hi\"",
+                                         "'); DROP TABLE kv; --",
+                                         "a%",
+                                         "a_",
+                                         "a",
+                                         "中文键",
+                                         "🚀 emoji",
+                                         "",
+                                         std::string("nul\0in", 7),
+                                         "nul",
+                                         "trailing space ",
+                                         "Stage1",
+                                         "stage1"};
+  ASSERT_TRUE(KeyValueStore::Open(DbFile()));
+  for (size_t i = 0; i < keys.size(); ++i) KeyValueStore::SetInt(keys[i], static_cast<int>(i));
+  Reopen();
+  for (size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(KeyValueStore::GetInt(keys[i], -1), static_cast<int>(i)) << "key " << keys[i];
+  }
+  EXPECT_EQ(KeyValueStore::All().size(), keys.size());
+
+  // Deleting one key touches no other, even one that a pattern would match.
+  KeyValueStore::DeleteKey("a%");
+  EXPECT_FALSE(KeyValueStore::HasKey("a%"));
+  EXPECT_TRUE(KeyValueStore::HasKey("a"));
+  EXPECT_TRUE(KeyValueStore::HasKey("a_"));
+  EXPECT_EQ(KeyValueStore::All().size(), keys.size() - 1);
+}
+
+TEST_F(KeyValueStoreTest, AllListsEveryEntrySortedByKey) {
+  ASSERT_TRUE(KeyValueStore::Open(DbFile()));
+  KeyValueStore::SetString("b", "text");
+  KeyValueStore::SetInt("a", 1);
+  KeyValueStore::SetInt("B", -2);
+  KeyValueStore::SetString("a2", "");
+
+  std::vector<KeyValueStore::Entry> all = KeyValueStore::All();
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[0].key, "B");
+  EXPECT_TRUE(all[0].isInt);
+  EXPECT_EQ(all[0].intValue, -2);
+  EXPECT_EQ(all[1].key, "a");
+  EXPECT_TRUE(all[1].isInt);
+  EXPECT_EQ(all[1].intValue, 1);
+  EXPECT_EQ(all[2].key, "a2");
+  EXPECT_FALSE(all[2].isInt);
+  EXPECT_EQ(all[2].text, "");
+  EXPECT_EQ(all[3].key, "b");
+  EXPECT_FALSE(all[3].isInt);
+  EXPECT_EQ(all[3].text, "text");
+}
+
+TEST_F(KeyValueStoreTest, DeletionsSurviveReopening) {
+  ASSERT_TRUE(KeyValueStore::Open(DbFile()));
+  KeyValueStore::SetInt("keep", 1);
+  KeyValueStore::SetInt("drop", 2);
+  KeyValueStore::DeleteKey("drop");
+  Reopen();
+  EXPECT_TRUE(KeyValueStore::HasKey("keep"));
+  EXPECT_FALSE(KeyValueStore::HasKey("drop"));
+
+  KeyValueStore::DeleteAll();
+  Reopen();
+  EXPECT_TRUE(KeyValueStore::All().empty());
+}
+
+TEST_F(KeyValueStoreTest, WithoutADatabaseValuesLiveInMemoryOnly) {
+  EXPECT_FALSE(KeyValueStore::IsOpen());
+  KeyValueStore::SetInt("gold", 10);
+  KeyValueStore::SetString("name", "tank");
+  EXPECT_EQ(KeyValueStore::GetInt("gold"), 10);
+  EXPECT_EQ(KeyValueStore::GetString("name"), "tank");
+
+  // The file is the truth once open; memory values neither leak into it nor come back.
+  ASSERT_TRUE(KeyValueStore::Open(DbFile()));
+  EXPECT_FALSE(KeyValueStore::HasKey("gold"));
+  KeyValueStore::Close();
+  EXPECT_FALSE(KeyValueStore::HasKey("gold"));
+}
+
+TEST_F(KeyValueStoreTest, GarbageFileIsMovedAsideWithItsBytes) {
+  fs::create_directories(DbFile().parent_path());
+  std::string garbage = "this is no database, just the bytes of a broken save";
+  garbage.append(5000, '\x5a');
+  WriteBytes(DbFile(), garbage);
+  WriteBytes(fs::path(DbFile()) += "-wal", "stale wal");
+
+  ASSERT_TRUE(KeyValueStore::Open(DbFile()));
+  EXPECT_TRUE(KeyValueStore::All().empty());
+  KeyValueStore::SetInt("gold", 3);
+  Reopen();
+  EXPECT_EQ(KeyValueStore::GetInt("gold"), 3);
+
+  std::vector<fs::path> aside = AsideCopies();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(ReadBytes(aside[0]), garbage);
+  EXPECT_EQ(ReadBytes(fs::path(aside[0]) += "-wal"), "stale wal");
+
+  std::vector<std::string> warnings = Warnings();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find(DbFile().string() + " "), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find(aside[0].string()), std::string::npos) << warnings[0];
+}
+
+TEST_F(KeyValueStoreTest, MovingAsideNeverReplacesAnEarlierCopy) {
+  fs::create_directories(DbFile().parent_path());
+  for (const char* bytes : {"first broken file", "second broken file"}) {
+    KeyValueStore::Close();
+    fs::remove(DbFile());
+    WriteBytes(DbFile(), std::string(bytes) + std::string(200, '!'));
+    ASSERT_TRUE(KeyValueStore::Open(DbFile()));
+  }
+  std::vector<fs::path> aside = AsideCopies();
+  ASSERT_EQ(aside.size(), 2u);
+  std::vector<std::string> contents = {ReadBytes(aside[0]), ReadBytes(aside[1])};
+  std::sort(contents.begin(), contents.end());
+  EXPECT_EQ(contents[0], "first broken file" + std::string(200, '!'));
+  EXPECT_EQ(contents[1], "second broken file" + std::string(200, '!'));
+}
+
+TEST_F(KeyValueStoreTest, DatabaseWithDamagedPagesIsMovedAside) {
+  ASSERT_TRUE(KeyValueStore::Open(DbFile()));
+  for (int i = 0; i < 400; ++i) {
+    KeyValueStore::SetString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
+  }
+  KeyValueStore::Close();
+  std::string bytes = ReadBytes(DbFile());
+  ASSERT_GT(bytes.size(), 16384u);
+  // Keep the header page, scribble over the pages of the table.
+  for (size_t i = 4096; i < bytes.size(); i += 7) bytes[i] = static_cast<char>(i * 31);
+  WriteBytes(DbFile(), bytes);
+
+  ASSERT_TRUE(KeyValueStore::Open(DbFile()));
+  EXPECT_TRUE(KeyValueStore::All().empty());
+  ASSERT_EQ(AsideCopies().size(), 1u);
+  EXPECT_EQ(ReadBytes(AsideCopies()[0]), bytes);
+  EXPECT_EQ(Warnings().size(), 1u);
+}
+
+TEST_F(KeyValueStoreTest, OtherDatabasesAreMovedAsideNotUsed) {
+  for (const char* schema : {"CREATE TABLE kv(a, b); INSERT INTO kv VALUES(1, 2);",
+                             "CREATE TABLE scores(name TEXT, points INTEGER);"}) {
+    SCOPED_TRACE(schema);
+    KeyValueStore::Close();
+    fs::remove_all(DbFile().parent_path());
+    fs::create_directories(DbFile().parent_path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DbFile().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    std::string original = ReadBytes(DbFile());
+
+    ASSERT_TRUE(KeyValueStore::Open(DbFile()));
+    KeyValueStore::SetInt("gold", 1);
+    EXPECT_EQ(KeyValueStore::GetInt("gold"), 1);
+    ASSERT_EQ(AsideCopies().size(), 1u);
+    EXPECT_EQ(ReadBytes(AsideCopies()[0]), original);
+  }
+}
+
+TEST_F(KeyValueStoreTest, UnusableFolderFallsBackToMemoryAndSaysSo) {
+  // A plain file where the store's folder should be: nothing can be created under it.
+  fs::path blocker = folder.Path() / "blocker";
+  WriteBytes(blocker, "not a folder");
+  fs::path dbFile = blocker / "store.db";
+
+  EXPECT_FALSE(KeyValueStore::Open(dbFile));
+  EXPECT_FALSE(KeyValueStore::IsOpen());
+  KeyValueStore::SetInt("gold", 8);
+  EXPECT_EQ(KeyValueStore::GetInt("gold"), 8);
+  EXPECT_EQ(ReadBytes(blocker), "not a folder");
+  std::vector<std::string> warnings = Warnings();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find(dbFile.string()), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find("memory"), std::string::npos) << warnings[0];
+}
+
+// A run killed without warning (the phone's task killer) keeps every value it had set.
+TEST_F(KeyValueStoreTest, KilledProcessLosesNoValueAlreadySet) {
+  constexpr int kCount = 100;
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(pipeFds[0]);
+    char done = KeyValueStore::Open(DbFile()) ? 'y' : 'n';
+    for (int i = 0; i < kCount; ++i) {
+      KeyValueStore::SetInt("stage" + std::to_string(i), i * 7);
+      KeyValueStore::SetString("time" + std::to_string(i), "value " + std::to_string(i));
+    }
+    if (write(pipeFds[1], &done, 1) != 1) _exit(1);
+    while (true) pause();  // waits for the kill, never closes the store
+  }
+  close(pipeFds[1]);
+  char done = 0;
+  ssize_t got = read(pipeFds[0], &done, 1);
+  close(pipeFds[0]);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_EQ(got, 1);
+  ASSERT_EQ(done, 'y');
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+  ASSERT_TRUE(KeyValueStore::Open(DbFile()));
+  for (int i = 0; i < kCount; ++i) {
+    EXPECT_EQ(KeyValueStore::GetInt("stage" + std::to_string(i), -1), i * 7) << i;
+    EXPECT_EQ(KeyValueStore::GetString("time" + std::to_string(i)), "value " + std::to_string(i));
+  }
+  EXPECT_TRUE(Warnings().empty());
+}
+
+}  // namespace
+}  // namespace engine
