@@ -1,0 +1,50 @@
+#pragma once
+// Application services the game asks the platform for: version, data folder, system language,
+// quit, opening a URL in the browser, the clipboard.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Application {
+ public:
+  static std::string Version();
+
+  // Where the store and the log live: the driver's --data-dir when set, else
+  // $XDG_DATA_HOME/tankmerge, else $HOME/.local/share/tankmerge. Created when asked for.
+  static std::filesystem::path PersistentDataPath();
+  // An empty path goes back to the default.
+  static void SetPersistentDataPath(std::filesystem::path path);
+
+  // The device's language as an engine language name ("ChineseSimplified", "English", ...,
+  // "Unknown"), from the override, else the locale (LC_ALL, LC_MESSAGES, LANG, LANGUAGE).
+  static std::string SystemLanguage();
+  // The driver's --system-language; empty clears it.
+  static void SetSystemLanguageOverride(std::string language);
+  // One locale text ("zh_TW.UTF-8", "zh-Hant", "en_US", "C") to its language name.
+  static std::string LanguageFromLocale(std::string_view locale);
+
+  // The frame loop ends the run when asked.
+  static void Quit();
+  static bool QuitRequested();
+  static void ResetQuit();
+
+  // Only http:// and https:// URLs with a host, in URL characters (no spaces or controls).
+  static bool IsOpenableUrl(std::string_view url);
+  // Records the URL in the journal; a refused one gets a warning and false. Headless, nothing
+  // is launched; otherwise the desktop's xdg-open gets it, without waiting for it.
+  static bool OpenURL(std::string_view url);
+
+  // Headless (the default until the window front end says otherwise): no browser is started and
+  // the clipboard lives in memory.
+  static void SetHeadless(bool headless);
+  static bool IsHeadless();
+
+  // Writes are recorded in the journal. The system clipboard is used when a window is up (SDL
+  // video initialised), otherwise one kept in memory.
+  static void SetClipboardText(std::string text);
+  static std::string GetClipboardText();
+};
+
+}  // namespace engine
