@@ -1,11 +1,29 @@
 #pragma once
-// The tween runner (the library's entry points live beside it in engine/tween).
+// The tween runner: every live tween, moved on in the frame loop's tween phase with game time.
+// The library's face is engine::Tween (Tween.h).
+#include <cstddef>
+#include <memory>
+
 namespace engine {
+
+class Component;
+class GameObject;
+struct TweenState;
 
 class Tweens {
  public:
+  // Moves every tween on by dt: in the order they were made, each from the frame after the one
+  // that made it (so one made in a completion callback starts in the next tick).
   static void Tick(float dt);
+  // Forgets every tween without completing any (end of a run).
   static void Clear();
+
+  static void Add(std::shared_ptr<TweenState> tween);
+  // Stops, without completing, the tweens of one component, or of every component of an object.
+  static int KillTarget(const Component* target);
+  static int KillObject(const GameObject* object);
+  // Tweens still running or waiting for their delay.
+  static size_t ActiveCount();
 };
 
 }  // namespace engine
