@@ -57,5 +57,15 @@ struct IEndDragHandler {
   virtual ~IEndDragHandler() = default;
   virtual void OnEndDrag(const PointerEventData&) = 0;
 };
+// The selected object (the select receiver of the last press) gets OnDeselect when a press
+// selects something else or nothing, and OnUpdateSelected once a frame while it stays selected.
+struct IDeselectHandler {
+  virtual ~IDeselectHandler() = default;
+  virtual void OnDeselect(const PointerEventData&) = 0;
+};
+struct IUpdateSelectedHandler {
+  virtual ~IUpdateSelectedHandler() = default;
+  virtual void OnUpdateSelected(const PointerEventData&) = 0;
+};
 
 }  // namespace engine

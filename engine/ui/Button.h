@@ -8,6 +8,9 @@
 
 namespace engine {
 
+template <class T>
+class Fields;
+
 class Button : public Behaviour,
                public IPointerClickHandler,
                public IPointerDownHandler,
@@ -17,11 +20,20 @@ class Button : public Behaviour,
   Event<> onClick;
   // Pressed look: the target graphic is tinted while pressed.
   Color pressedTint{0.8f, 0.8f, 0.8f, 1.0f};
+  // A button that is not interactable is drawn with this tint and swallows its clicks.
+  Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 
   void OnPointerClick(const PointerEventData& e) override;
   void OnPointerDown(const PointerEventData& e) override;
   void OnPointerUp(const PointerEventData& e) override;
+  void OnDisable() override { pressed_ = false; }
   bool isPressed() const { return pressed_; }
+  // The tint the renderer multiplies the graphics of the button's object by.
+  Color CurrentTint() const;
+
+  // Template fields: interactable, pressedTint, disabledTint. "onClick" (a handler name
+  // "Class.Method" or a list of them) is bound by the template loader.
+  static void Reflect(Fields<Button>& f);
 
  private:
   bool pressed_ = false;

@@ -6,6 +6,9 @@
 
 namespace engine {
 
+template <class T>
+class Fields;
+
 // A picture stretched over its RectTransform, tinted by colour. With a fill amount below 1 only
 // part of it is drawn (horizontal fill from the left, as hit-point bars need).
 class Image : public Graphic {
@@ -16,7 +19,11 @@ class Image : public Graphic {
   FillMethod fillMethod = FillMethod::Horizontal;
   bool preserveAspect = false;
 
-  void SetNativeSize();  // the rectangle takes the sprite's natural size
+  void SetNativeSize();  // the rectangle takes the sprite's natural size (none: unchanged)
+
+  // Template fields: sprite (an asset path, "Textures/Coin"), color, fillAmount, fillMethod
+  // ("Horizontal", "Vertical"), preserveAspect, raycastTarget.
+  static void Reflect(Fields<Image>& f);
 };
 
 }  // namespace engine

@@ -1,24 +1,17 @@
 #pragma once
 // A UTF-8 text drawn in its RectTransform with the game's CJK-capable font. Rich-text colour tags
-// <color=#RRGGBB>…</color> (and #RRGGBBAA) colour parts of it.
+// <color=#RRGGBB>…</color> (and #RRGGBBAA) colour parts of it; they nest. A tag that is not one
+// of these, or that has no partner, is shown as it is written.
 #include <string>
 #include <vector>
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/TextAnchor.h"
 
 namespace engine {
 
-enum class TextAnchor {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight
-};
+template <class T>
+class Fields;
 
 class Text : public Graphic {
  public:
@@ -38,10 +31,14 @@ class Text : public Graphic {
     std::string text;
     Color color;
   };
-  // The text split into coloured runs by its tags (with richText off: one run).
+  // The text split into coloured runs by its tags (with richText off: one run). Untagged parts
+  // have the text's colour; a tag's colour keeps the text's alpha as a factor, so fading the
+  // text fades its coloured parts too. Empty runs are left out; neighbours of one colour merge.
   std::vector<Run> Runs() const;
   // The text without tags.
   std::string PlainText() const;
+
+  static void Reflect(Fields<Text>& f);  // for templates
 };
 
 }  // namespace engine

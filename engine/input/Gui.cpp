@@ -1,0 +1,68 @@
+#include "engine/input/Gui.h"
+
+namespace engine {
+
+namespace {
+struct GuiState {
+  std::vector<GuiEvent> queue;
+  std::vector<GuiLabel> labels;
+  GuiEvent current;
+  Vector2 lastMouse;       // the repaint pass reports where the pointer was last seen
+  bool inRepaint = false;  // labels count only inside the repaint pass
+};
+GuiState& State() {
+  static GuiState state;
+  return state;
+}
+}  // namespace
+
+const GuiEvent& Gui::CurrentEvent() {
+  return State().current;
+}
+
+void Gui::Label(const GuiRect& rect, const std::string& text, const GuiStyle& style) {
+  GuiState& s = State();
+  if (!s.inRepaint) return;
+  s.labels.push_back({rect, text, style});
+}
+
+const std::vector<GuiLabel>& Gui::Labels() {
+  return State().labels;
+}
+
+void Gui::QueueEvent(const GuiEvent& e) {
+  State().queue.push_back(e);
+}
+
+void Gui::RunPasses(const std::function<void()>& pass) {
+  GuiState& s = State();
+  // Events queued by a pass (none are expected) wait for the next frame.
+  auto events = std::move(s.queue);
+  s.queue.clear();
+  for (const GuiEvent& e : events) {
+    s.current = e;
+    s.lastMouse = e.mousePosition;
+    pass();
+  }
+  s.labels.clear();
+  s.current = GuiEvent{GuiEventType::Repaint, s.lastMouse, {}};
+  s.inRepaint = true;
+  try {
+    pass();
+  } catch (...) {
+    s.inRepaint = false;
+    throw;
+  }
+  s.inRepaint = false;
+}
+
+void Gui::Reset() {
+  GuiState& s = State();
+  s.queue.clear();
+  s.labels.clear();
+  s.current = GuiEvent{};
+  s.lastMouse = {};
+  s.inRepaint = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#include "engine/ui/Camera.h"
+
+#include <algorithm>
+
+#include "engine/core/Scene.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/UiFields.h"
+
+namespace engine {
+
+namespace {
+Camera* FindIn(const GameObject& object) {
+  if (!object.activeSelf()) return nullptr;
+  for (const auto& c : object.components()) {
+    auto* camera = dynamic_cast<Camera*>(c.get());
+    if (camera && camera->enabled()) return camera;
+  }
+  for (const auto& child : object.children()) {
+    if (Camera* camera = FindIn(*child)) return camera;
+  }
+  return nullptr;
+}
+}  // namespace
+
+Camera::Viewport Camera::Fit(Vector2 reference, int screenWidth, int screenHeight) {
+  const float sw = static_cast<float>(std::max(screenWidth, 1));
+  const float sh = static_cast<float>(std::max(screenHeight, 1));
+  // A broken reference size would divide by zero: the canvas then is the screen itself.
+  if (!(reference.x > 0) || !(reference.y > 0)) reference = {sw, sh};
+  Viewport v;
+  v.scale = std::min(sw / reference.x, sh / reference.y);
+  v.width = reference.x * v.scale;
+  v.height = reference.y * v.scale;
+  v.x = (sw - v.width) / 2;
+  v.y = (sh - v.height) / 2;
+  return v;
+}
+
+Camera::Viewport Camera::ViewportFor(int screenWidth, int screenHeight) const {
+  return Fit(referenceResolution, screenWidth, screenHeight);
+}
+
+Camera::Viewport Camera::CurrentViewport() const {
+  return ViewportFor(Screen::Width(), Screen::Height());
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector2 screen) const {
+  Viewport v = CurrentViewport();
+  return {(screen.x - v.x) / v.scale - v.width / v.scale / 2,
+          (screen.y - v.y) / v.scale - v.height / v.scale / 2, 0};
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+  Viewport v = CurrentViewport();
+  return {v.x + (world.x + v.width / v.scale / 2) * v.scale,
+          v.y + (world.y + v.height / v.scale / 2) * v.scale, world.z};
+}
+
+Camera* Camera::FirstEnabled() {
+  for (const auto& root : Scene::Current().Roots()) {
+    if (Camera* camera = FindIn(*root)) return camera;
+  }
+  return nullptr;
+}
+
+Vector3 Camera::ScreenToWorld(const Camera* camera, Vector2 screen) {
+  if (camera) return camera->ScreenToWorldPoint(screen);
+  return {screen.x - static_cast<float>(Screen::Width()) / 2,
+          screen.y - static_cast<float>(Screen::Height()) / 2, 0};
+}
+
+Vector3 Camera::WorldToScreen(const Camera* camera, Vector3 world) {
+  if (camera) return camera->WorldToScreenPoint(world);
+  return {world.x + static_cast<float>(Screen::Width()) / 2,
+          world.y + static_cast<float>(Screen::Height()) / 2, world.z};
+}
+
+void Camera::Reflect(Fields<Camera>& f) {
+  f.Vec2("referenceResolution", &Camera::referenceResolution);
+  ui_fields::Enabled(f);
+}
+
+}  // namespace engine
