@@ -1,0 +1,24 @@
+#pragma once
+// Which backend plays the game's sound: the recording headless one (the default, for headless
+// runs and tests) or SDL_mixer (the window build). The driver chooses once at start.
+#include "engine/audio/AudioBackend.h"
+
+namespace engine {
+
+class HeadlessAudio;
+
+class Audio {
+ public:
+  // Switches backend; the one before is closed and every playing source stops.
+  static void UseHeadless(bool headless);
+  static bool IsHeadless();
+  static AudioBackend& Backend();
+  // The recording backend while it is in use, else null.
+  static HeadlessAudio* Headless();
+  // Counts backend switches, so a source can tell a voice of an old backend from a live one.
+  static int Generation();
+  // Closes the sound device (end of the program, before SDL shuts down).
+  static void Shutdown();
+};
+
+}  // namespace engine

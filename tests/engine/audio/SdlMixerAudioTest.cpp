@@ -1,0 +1,115 @@
+#include "engine/audio/SdlMixerAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/platform/Journal.h"
+#include "engine/platform/Log.h"
+#include "tests/engine/audio/TestSounds.h"
+#include "tests/engine/platform/TestFolder.h"
+
+namespace engine {
+namespace {
+
+// The real mixer on SDL's dummy driver: it mixes (and discards) in real time, with no sound card.
+class SdlMixerAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Log::SetQuiet(true);
+    Journal::Clear();
+    test::WriteToneWav(folder_.Path() / "tone.wav", 2.0f);
+    tone_.name = "tone";
+    tone_.assetPath = "Music/tone";
+    tone_.file = folder_.Path() / "tone.wav";
+    test::WriteBytes(folder_.Path() / "broken.ogg", std::string(4096, 'x'));
+    broken_.name = "broken";
+    broken_.assetPath = "Music/BGM/broken";
+    broken_.file = folder_.Path() / "broken.ogg";
+  }
+  void TearDown() override {
+    Log::SetQuiet(false);
+    Journal::Clear();
+  }
+  static int Warnings() {
+    int n = 0;
+    for (const auto& e : Journal::Entries()) {
+      if (e.value("kind", "") == "log" && e.value("level", "") == "warning") ++n;
+    }
+    return n;
+  }
+
+  test::TestFolder folder_;
+  AudioClip tone_;
+  AudioClip broken_;
+};
+
+TEST_F(SdlMixerAudioTest, OpensOnTheDummyDriverAndPlaysAGeneratedWav) {
+  SdlMixerAudio audio;
+  ASSERT_TRUE(audio.Open());
+  EXPECT_EQ(audio.DriverName(), "dummy");
+
+  audio.PlayOneShot(tone_, 0.5f);
+  int voice = audio.StartVoice(tone_, true, 1.0f, false);
+  ASSERT_NE(voice, 0);
+  EXPECT_TRUE(audio.IsVoicePlaying(voice));
+  audio.SetVoiceVolume(voice, 0.2f, true);
+  EXPECT_TRUE(audio.IsVoicePlaying(voice));  // muted, still running
+  audio.StopVoice(voice);
+  EXPECT_FALSE(audio.IsVoicePlaying(voice));
+  audio.StopVoice(voice);
+  EXPECT_EQ(Warnings(), 0);
+}
+
+TEST_F(SdlMixerAudioTest, ManyOneShotsAtOnceAreMixedOrDropped) {
+  SdlMixerAudio audio;
+  ASSERT_TRUE(audio.Open());
+  for (int i = 0; i < 100; ++i) audio.PlayOneShot(tone_, 1.0f);
+  int voice = audio.StartVoice(tone_, false, 1.0f, false);  // every channel busy: nothing plays
+  EXPECT_EQ(voice, 0);
+  EXPECT_FALSE(audio.IsVoicePlaying(voice));
+}
+
+TEST_F(SdlMixerAudioTest, AClipThatDoesNotDecodeIsReportedOnceAndStaysSilent) {
+  SdlMixerAudio audio;
+  ASSERT_TRUE(audio.Open());
+  EXPECT_EQ(audio.StartVoice(broken_, true, 1.0f, false), 0);  // as streamed music
+  EXPECT_EQ(audio.StartVoice(broken_, true, 1.0f, false), 0);
+  audio.PlayOneShot(broken_, 1.0f);  // as an effect
+  int lines = 0;
+  for (const auto& e : Journal::Entries()) {
+    std::string text = e.value("text", "");
+    if (text.find("broken.ogg") != std::string::npos &&
+        text.find("Music/BGM/broken") != std::string::npos) {
+      ++lines;
+    }
+  }
+  EXPECT_EQ(lines, 1);
+}
+
+TEST_F(SdlMixerAudioTest, NoDeviceMeansOneWarningAndSilence) {
+  SdlMixerAudio audio({"no-such-driver"});
+  EXPECT_FALSE(audio.Open());
+  EXPECT_FALSE(audio.Open());
+  audio.PlayOneShot(tone_, 1.0f);
+  int voice = audio.StartVoice(tone_, true, 1.0f, false);
+  EXPECT_EQ(voice, 0);
+  EXPECT_FALSE(audio.IsVoicePlaying(voice));
+  audio.StopVoice(voice);
+  EXPECT_EQ(Warnings(), 1);
+  EXPECT_EQ(audio.DriverName(), "");
+}
+
+TEST_F(SdlMixerAudioTest, FallsBackToTheDummyDriverWhenTheFirstChoiceFails) {
+  SdlMixerAudio audio({"no-such-driver", "dummy"});
+  ASSERT_TRUE(audio.Open());
+  EXPECT_EQ(audio.DriverName(), "dummy");
+  int voice = audio.StartVoice(tone_, true, 1.0f, false);
+  EXPECT_TRUE(audio.IsVoicePlaying(voice));
+}
+
+}  // namespace
+}  // namespace engine
