@@ -21,7 +21,9 @@ namespace {
 
 using nlohmann::json;
 
-json Vec(engine::Vector3 v) { return json::array({v.x, v.y, v.z}); }
+json Vec(engine::Vector3 v) {
+  return json::array({v.x, v.y, v.z});
+}
 
 json DumpObject(const engine::GameObject& o) {
   json j;
@@ -101,15 +103,20 @@ bool ScriptRunner::Tokenize(const std::string& line, std::vector<std::string>& w
       words.push_back("\x01" + word);
       continue;
     }
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word += line[i++];
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+      word += line[i++];
     words.push_back(word);
   }
   return true;
 }
 
 namespace {
-bool IsQuoted(const std::string& w) { return !w.empty() && w[0] == '\x01'; }
-std::string Unquote(const std::string& w) { return IsQuoted(w) ? w.substr(1) : w; }
+bool IsQuoted(const std::string& w) {
+  return !w.empty() && w[0] == '\x01';
+}
+std::string Unquote(const std::string& w) {
+  return IsQuoted(w) ? w.substr(1) : w;
+}
 }  // namespace
 
 int ScriptRunner::Run(std::istream& script, const std::string& sourceName) {

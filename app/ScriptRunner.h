@@ -20,7 +20,8 @@ class ScriptRunner {
   const std::string& error() const { return error_; }
 
   // Splits a line into words; double quotes group, backslash escapes inside quotes.
-  static bool Tokenize(const std::string& line, std::vector<std::string>& words, std::string& error);
+  static bool Tokenize(const std::string& line, std::vector<std::string>& words,
+                       std::string& error);
 
  private:
   bool Execute(const std::vector<std::string>& words, std::string& error);

@@ -1,0 +1,80 @@
+#include "app/FrontEnd.h"
+
+#include <iostream>
+#include <memory>
+
+#include "engine/audio/Audio.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Display.h"
+#include "engine/ui/Camera.h"
+
+namespace FrontEnd {
+
+namespace {
+std::unique_ptr<engine::Display>& TheDisplay() {
+  static std::unique_ptr<engine::Display> display;
+  return display;
+}
+}  // namespace
+
+bool OpenWindow(const std::string& title, int width, int height) {
+  std::string error;
+  TheDisplay() = engine::Display::OpenWindow(title, error, width, height);
+  if (!TheDisplay()) {
+    engine::Log::Warning("cannot open the window: " + error);
+    return false;
+  }
+  engine::Application::SetHeadless(false);
+  return true;
+}
+
+bool OpenOffscreen(int width, int height) {
+  std::string error;
+  TheDisplay() = engine::Display::OpenOffscreen(width, height, error);
+  if (!TheDisplay()) {
+    engine::Log::Warning("cannot open an offscreen renderer: " + error);
+    return false;
+  }
+  return true;
+}
+
+void Close() {
+  if (TheDisplay()) TheDisplay()->Close();
+  TheDisplay().reset();
+  engine::Audio::Shutdown();
+}
+
+void PumpEvents() {
+  if (TheDisplay()) TheDisplay()->PumpEvents();
+}
+
+void RenderAndPresent() {
+  if (TheDisplay()) TheDisplay()->RenderFrame();
+}
+
+void WaitForNextFrame() {
+  // RenderFrame presents with vsync or caps the rate itself.
+}
+
+bool Screenshot(const std::string& file) {
+  if (!TheDisplay()) return false;
+  TheDisplay()->RenderFrame();
+  std::string error;
+  if (!TheDisplay()->SaveScreenshot(file, error)) {
+    engine::Log::Warning("screenshot failed: " + error);
+    return false;
+  }
+  return true;
+}
+
+void SetHeadlessAudio(bool headless) {
+  engine::Audio::UseHeadless(headless);
+}
+
+engine::Vector2 WorldToScreen(engine::Vector3 world) {
+  engine::Vector3 p = engine::Camera::WorldToScreen(engine::Camera::FirstEnabled(), world);
+  return {p.x, p.y};
+}
+
+}  // namespace FrontEnd

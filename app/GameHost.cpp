@@ -1,0 +1,164 @@
+#include "app/GameHost.h"
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "app/FrontEnd.h"
+#include "app/ScriptRunner.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/Templates.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/time/WallClock.h"
+
+GameHost::~GameHost() {
+  EndRun();
+  FrontEnd::Close();
+}
+
+std::string GameHost::SceneToLoad() const {
+  if (!options_.scene.empty()) return options_.scene;
+  if (engine::Resources::Find("Prefabs/Main", {".json"})) return "Prefabs/Main";
+  return "Prefabs/Sample/SampleScene";
+}
+
+bool GameHost::Configure(std::string& error) {
+  engine::Application::SetHeadless(options_.headless);
+  if (!options_.dataDir.empty()) engine::Application::SetPersistentDataPath(options_.dataDir);
+  if (!options_.systemLanguage.empty()) {
+    engine::Application::SetSystemLanguageOverride(options_.systemLanguage);
+  }
+  if (!options_.now.empty()) {
+    auto t = engine::WallClock::Parse(options_.now);
+    if (!t) {
+      error = "--now expects \"YYYY-MM-DD HH:MM:SS\", got '" + options_.now + "'";
+      return false;
+    }
+    engine::WallClock::Set(engine::WallClock::FromLocal(*t));
+  } else if (options_.headless) {
+    // Headless runs are reproducible: the wall clock moves with game time from the start.
+    engine::WallClock::Set(engine::WallClock::Now());
+  }
+  engine::Log::OpenFile((engine::Application::PersistentDataPath() / "tankmerge.log").string());
+  engine::Log::Info("tankmerge " + engine::Application::Version() + " starting" +
+                    (options_.headless ? " headless" : ""));
+  FrontEnd::SetHeadlessAudio(options_.headless);
+  return true;
+}
+
+bool GameHost::BeginRun(std::string& error) {
+  engine::KeyValueStore::Open(engine::Application::PersistentDataPath() / "records.db");
+  engine::Application::ResetQuit();
+  std::string scene = SceneToLoad();
+  if (!engine::Templates::Instantiate(scene, nullptr)) {
+    error = "cannot load the scene '" + scene + "' (see the log above)";
+    return false;
+  }
+  return true;
+}
+
+void GameHost::EndRun() {
+  engine::Runtime::Reset();
+  engine::KeyValueStore::Close();
+}
+
+bool GameHost::Restart(std::string& error) {
+  EndRun();
+  return BeginRun(error);
+}
+
+void GameHost::StepFrame() {
+  engine::Runtime::Frame(kFrameSeconds);
+}
+
+bool GameHost::QuitRequested() const {
+  return engine::Application::QuitRequested();
+}
+
+bool GameHost::Screenshot(const std::string& file, std::string& error) {
+  if (!windowOpen_ && !offscreenOpen_) {
+    offscreenOpen_ = FrontEnd::OpenOffscreen(engine::Screen::Width(), engine::Screen::Height());
+    if (!offscreenOpen_) {
+      error = "shot: cannot open an offscreen renderer";
+      return false;
+    }
+  }
+  if (!FrontEnd::Screenshot(file)) {
+    error = "shot: cannot write '" + file + "'";
+    return false;
+  }
+  return true;
+}
+
+engine::Vector2 GameHost::ScreenPointOf(engine::GameObject& object) const {
+  return FrontEnd::WorldToScreen(object.transform()->WorldCenter());
+}
+
+int GameHost::RunHeadless() {
+  if (options_.script.empty()) {
+    StepFrame();
+    return 0;
+  }
+  ScriptRunner runner(*this, std::cout);
+  int code = 0;
+  if (options_.script == "-") {
+    code = runner.Run(std::cin, "stdin");
+  } else {
+    std::ifstream in(options_.script);
+    if (!in) {
+      std::cerr << "tankmerge: cannot read the script '" << options_.script << "'\n";
+      return 2;
+    }
+    code = runner.Run(in, options_.script);
+  }
+  if (code != 0) std::cerr << "tankmerge: " << runner.error() << "\n";
+  return code;
+}
+
+int GameHost::RunWindow() {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  bool first = true;
+  while (!QuitRequested()) {
+    FrontEnd::PumpEvents();
+    auto now = Clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    engine::Runtime::Frame(first ? kFrameSeconds : std::min(dt, 0.1f));
+    FrontEnd::RenderAndPresent();
+    if (first && options_.exitAfterFirstFrame) break;
+    first = false;
+    FrontEnd::WaitForNextFrame();
+  }
+  return 0;
+}
+
+int GameHost::Main() {
+  std::string error;
+  engine::Screen::SetSize(options_.screenWidth, options_.screenHeight);
+  if (!Configure(error)) {
+    std::cerr << "tankmerge: " << error << "\n";
+    return 2;
+  }
+  if (!options_.headless) {
+    int w = options_.screenGiven ? options_.screenWidth : 540;
+    int h = options_.screenGiven ? options_.screenHeight : 960;
+    windowOpen_ = FrontEnd::OpenWindow("坦克合成", w, h);
+    if (!windowOpen_) {
+      std::cerr << "tankmerge: cannot open a window (try --headless)\n";
+      return 2;
+    }
+  }
+  if (!BeginRun(error)) {
+    std::cerr << "tankmerge: " << error << "\n";
+    return 2;
+  }
+  return options_.headless ? RunHeadless() : RunWindow();
+}
