@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "localisation/JianTiDic.h"
@@ -14,22 +12,21 @@ TEST(KeysDocTest, EveryListedKeyShowsTheListedSimplifiedText) {
   std::ifstream file(std::string(TANKMERGE_SOURCE_DIR) + "/localisation/KEYS.md");
   ASSERT_TRUE(file) << "localisation/KEYS.md is missing";
   // | L00001 | where it is used | 一键服役 |
-  static const std::regex row(R"(^\|\s*(L\d{5})\s*\|[^|]*\|\s*(.*?)\s*\|\s*$)");
   std::string line;
   int lineNumber = 0;
   std::set<std::string> listed;
   while (std::getline(file, line)) {
     ++lineNumber;
-    std::smatch m;
-    if (!std::regex_match(line, m, row)) continue;
-    const std::string key = m[1];
-    std::string text = m[2];
-    // Line feeds and pipes are written as \n and \| in the document.
-    text = std::regex_replace(text, std::regex(R"(\\\|)"), "|");
-    text = std::regex_replace(text, std::regex(R"(\\n)"), "\n");
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
-      text = text.substr(1, text.size() - 2);
+    if (line.rfind("| L", 0) != 0 || line.size() < 4 || line.compare(line.size() - 2, 2, " |")) {
+      continue;
     }
+    std::size_t keyEnd = line.find(" |", 2);
+    std::size_t textStart = line.rfind(" | ", line.size() - 3);
+    if (keyEnd == std::string::npos || textStart == std::string::npos || textStart < keyEnd) {
+      continue;
+    }
+    const std::string key = line.substr(2, keyEnd - 2);
+    const std::string text = line.substr(textStart + 3, line.size() - 2 - (textStart + 3));
     listed.insert(key);
     const std::string* actual = JianTiDic::dic().Find(key);
     ASSERT_NE(actual, nullptr) << "KEYS.md line " << lineNumber << ": " << key

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
+#include <cctype>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,11 +69,22 @@ std::vector<std::string> KeysOf(const StringDic& dic) {
 
 // Everything a later format or split relies on: numbered placeholders, "#" parts, colour tags.
 std::multiset<std::string> Markers(const std::string& text) {
-  static const std::regex marker(R"(\{\d+\}|#|<color=[^>]*>|</color>)");
   std::multiset<std::string> found;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), marker);
-       it != std::sregex_iterator(); ++it) {
-    found.insert(it->str());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t end = std::string::npos;
+    if (text[i] == '#') {
+      end = i + 1;
+    } else if (text[i] == '{') {
+      std::size_t j = i + 1;
+      while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+      if (j > i + 1 && j < text.size() && text[j] == '}') end = j + 1;
+    } else if (text.compare(i, 7, "<color=") == 0 || text.compare(i, 8, "</color>") == 0) {
+      std::size_t close = text.find('>', i);
+      if (close != std::string::npos) end = close + 1;
+    }
+    if (end == std::string::npos) continue;
+    found.insert(text.substr(i, end - i));
+    i = end - 1;
   }
   return found;
 }
