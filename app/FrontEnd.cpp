@@ -59,7 +59,6 @@ void WaitForNextFrame() {
 
 bool Screenshot(const std::string& file) {
   if (!TheDisplay()) return false;
-  TheDisplay()->RenderFrame();
   std::string error;
   if (!TheDisplay()->SaveScreenshot(file, error)) {
     engine::Log::Warning("screenshot failed: " + error);

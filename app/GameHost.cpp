@@ -84,6 +84,7 @@ bool GameHost::QuitRequested() const {
 
 bool GameHost::Screenshot(const std::string& file, std::string& error) {
   if (!windowOpen_ && !offscreenOpen_) {
+    // Headless shots are drawn offscreen at the screen size, the same on every run.
     offscreenOpen_ = FrontEnd::OpenOffscreen(engine::Screen::Width(), engine::Screen::Height());
     if (!offscreenOpen_) {
       error = "shot: cannot open an offscreen renderer";
@@ -101,11 +102,7 @@ engine::Vector2 GameHost::ScreenPointOf(engine::GameObject& object) const {
   return FrontEnd::WorldToScreen(object.transform()->WorldCenter());
 }
 
-int GameHost::RunHeadless() {
-  if (options_.script.empty()) {
-    StepFrame();
-    return 0;
-  }
+int GameHost::RunScript() {
   ScriptRunner runner(*this, std::cout);
   int code = 0;
   if (options_.script == "-") {
@@ -160,5 +157,10 @@ int GameHost::Main() {
     std::cerr << "tankmerge: " << error << "\n";
     return 2;
   }
-  return options_.headless ? RunHeadless() : RunWindow();
+  if (!options_.script.empty()) return RunScript();
+  if (options_.headless) {
+    StepFrame();
+    return 0;
+  }
+  return RunWindow();
 }

@@ -26,7 +26,7 @@ class GameHost : public ScriptHost {
   void EndRun();
   std::string SceneToLoad() const;
   int RunWindow();
-  int RunHeadless();
+  int RunScript();
 
   Options options_;
   bool windowOpen_ = false;

@@ -1,0 +1,142 @@
+// The game executable driven by scripts, as a player's session or a bug report would be.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::vector<json> dumps;  // one per dump line
+  std::string errors;
+};
+
+class ScriptedPlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("tankmerge-e2e-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  RunResult Play(const std::string& script, const std::string& extra = "--headless",
+                 const std::string& env = "SDL_VIDEODRIVER=dummy") {
+    fs::path scriptFile = dir_ / "script.txt";
+    std::ofstream(scriptFile) << script;
+    fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
+    std::string cmd = env + " " + TANKMERGE_EXE + std::string(" ") + extra + " --data-dir '" +
+                      (dir_ / "data").string() + "' --now \"2027-01-05 10:00:00\" --script '" +
+                      scriptFile.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
+    int status = std::system(cmd.c_str());
+    RunResult r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(out);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty()) r.dumps.push_back(json::parse(line));
+    }
+    std::ifstream e(err);
+    std::stringstream ss;
+    ss << e.rdbuf();
+    r.errors = ss.str();
+    return r;
+  }
+  fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(ScriptedPlay, TapShowsChineseTextAndDragMovesThePicture) {
+  auto r = Play(
+      "frames 2\n"
+      "tap //BtnHello\n"
+      "dump tree //Message\n"
+      "dump tree //Tank\n"
+      "drag //Tank //Title\n"
+      "dump tree //Tank\n"
+      "dump tree //Title\n");
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  ASSERT_EQ(r.dumps.size(), 4u);
+  EXPECT_EQ(r.dumps[0]["text"], "你好，坦克！");
+  auto before = r.dumps[1]["worldPosition"], after = r.dumps[2]["worldPosition"];
+  auto title = r.dumps[3]["worldPosition"];
+  EXPECT_NE(before, after);
+  EXPECT_NEAR(after[0].get<double>(), title[0].get<double>(), 2.0);
+  EXPECT_NEAR(after[1].get<double>(), title[1].get<double>(), 2.0);
+}
+
+TEST_F(ScriptedPlay, StoreSurvivesRestartAndEventsAreJournalled) {
+  auto r = Play(
+      "set Gold 42\n"
+      "set Name \"坦克 \\\"一号\\\"\"\n"
+      "restart\n"
+      "dump store\n"
+      "dump events\n"
+      "dump events\n");
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  ASSERT_EQ(r.dumps.size(), 3u);
+  EXPECT_EQ(r.dumps[0]["Gold"], 42);
+  EXPECT_EQ(r.dumps[0]["Name"], "坦克 \"一号\"");
+  bool sawStart = false;
+  for (const auto& e : r.dumps[1]) sawStart |= e["kind"] == "log";
+  EXPECT_TRUE(sawStart);
+  EXPECT_TRUE(r.dumps[2].empty()) << "a dump forgets what it printed";
+}
+
+TEST_F(ScriptedPlay, BadLinesStopWithTheirLineNumber) {
+  struct Case {
+    const char* script;
+    const char* message;
+  } cases[] = {
+      {"frames 1\nfly away\n", "script.txt:2: unknown command 'fly'"},
+      {"wait soon\n", "script.txt:1: wait: 'soon' is not a number of seconds"},
+      {"tap //NoSuchThing\n", "script.txt:1: no object at '//NoSuchThing'"},
+      {"# comment\n\nset Key \"open\n", "script.txt:3: unterminated quoted text"},
+      {"clock \"2027-02-30 00:00:00\"\n", "script.txt:1: clock:"},
+      {"up\n", "script.txt:1: up: the pointer is not down"},
+  };
+  for (const auto& c : cases) {
+    auto r = Play(c.script);
+    EXPECT_EQ(r.exitCode, 2) << c.script;
+    EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+  }
+}
+
+TEST_F(ScriptedPlay, HeadlessScreenshotsAreTheSameOnEveryRun) {
+  fs::path a = dir_ / "a.png", b = dir_ / "b.png";
+  auto r1 = Play("frames 3\nshot " + a.string() + "\n");
+  auto r2 = Play("frames 3\nshot " + b.string() + "\n");
+  ASSERT_EQ(r1.exitCode, 0) << r1.errors;
+  ASSERT_EQ(r2.exitCode, 0) << r2.errors;
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  std::string pa = read(a);
+  ASSERT_GT(pa.size(), 1000u);
+  EXPECT_EQ(pa.substr(1, 3), "PNG");
+  EXPECT_EQ(pa, read(b));
+}
+
+TEST_F(ScriptedPlay, WindowUnderXvfbTakesAScreenshot) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
+  fs::path shot = dir_ / "window.png";
+  auto r = Play("frames 5\ntap //BtnHello\nframes 2\nshot " + shot.string() + "\n",
+                "--screen 540x960", "SDL_VIDEODRIVER=x11");
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  ASSERT_TRUE(fs::exists(shot));
+  EXPECT_GT(fs::file_size(shot), 1000u);
+}
