@@ -1,5 +1,7 @@
 #include "engine/core/Transform.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -86,8 +88,11 @@ Transform* Transform::GetChild(size_t index) const {
 }
 
 bool RectTransform::ContainsWorldPoint(Vector2 world) const {
-  Vector2 local = WorldMatrix().Inverse().Apply(world);
-  return rect().Contains(local);
+  // A rectangle squashed flat (a pop-up growing from scale 0) covers no point; its inverse
+  // would map every point onto the pivot and catch taps all over the screen.
+  Affine2D m = WorldMatrix();
+  if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12f) return false;
+  return rect().Contains(m.Inverse().Apply(world));
 }
 
 Vector3 RectTransform::WorldCenter() const {
