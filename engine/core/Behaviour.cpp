@@ -11,7 +11,8 @@ namespace engine {
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (!gameObject() || !gameObject()->IsInScene()) return;
+  // On an inactive object only the flag changes; activation wakes and enables it later.
+  if (!gameObject() || !gameObject()->IsInScene() || !gameObject()->activeInHierarchy()) return;
   if (enabled) {
     Scene::Current().EnableBehaviour(*this);
   } else {
