@@ -63,6 +63,7 @@ class Behaviour : public Component {
   bool started_ = false;
   bool startQueued_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool destroyCalled_ = false;  // OnDestroy ran (it runs once)
   long startFrame_ = 0;         // the frame in which Start was queued
 };
 

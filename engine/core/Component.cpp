@@ -23,9 +23,12 @@ void Component::DestroyNow() {
     return;
   }
   if (static_cast<Component*>(owner_->rect_) == this) return;  // the placement goes with its object
+  destroying_ = true;
   if (auto* b = dynamic_cast<Behaviour*>(this); b && owner_->IsInScene()) {
+    Handle<Component> self(this);
     Scene::Current().DisableBehaviour(*b);
-    if (b->awoken_) Scene::SafeCall(*b, "OnDestroy", [b] { b->OnDestroy(); });
+    Scene::Current().CallOnDestroy(*b);
+    if (!self) return;  // its object was taken down from its OnDestroy
   }
   TimerQueue::Instance().CancelOwnedBy(this);
   owner_->RemoveComponent(this);  // deletes this

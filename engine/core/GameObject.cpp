@@ -159,9 +159,18 @@ void GameObject::DestroyNow() {
     }
     return;
   }
+  MarkDestroying();
+  Handle<GameObject> alive(this);
   Scene::Current().TearDown(*this);
+  if (!alive) return;  // a parent was taken down from an OnDestroy, and this with it
   auto self = DetachFromParent();
   // self goes out of scope here: the subtree and its components are deleted.
+}
+
+void GameObject::MarkDestroying() {
+  destroying_ = true;
+  for (auto& c : components_) c->destroying_ = true;
+  for (auto& child : children_) child->MarkDestroying();
 }
 
 }  // namespace engine

@@ -121,6 +121,7 @@ class GameObject final : public Object {
   std::unique_ptr<GameObject> DetachFromParent();
   void RemoveComponent(Component* component);
   void SetInScene(bool inScene);
+  void MarkDestroying();  // the subtree and its components
 
   RectTransform* rect_ = nullptr;
   GameObject* parent_ = nullptr;

@@ -28,7 +28,7 @@ void Object::Destroy(Object* object) {
 }
 
 void Object::DestroyImmediate(Object* object) {
-  if (!object) return;
+  if (!object || object->destroying_) return;
   object->DestroyNow();
 }
 

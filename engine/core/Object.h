@@ -38,9 +38,13 @@ class Object {
 
  private:
   friend class Scene;
+  friend class GameObject;
+  friend class Component;
   std::shared_ptr<LifeBlock> life_;
   std::uint64_t id_;
   bool destroyPending_ = false;
+  // Being torn down now: a DestroyImmediate from its own or a parent's OnDestroy does nothing.
+  bool destroying_ = false;
 };
 
 }  // namespace engine

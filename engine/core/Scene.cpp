@@ -159,9 +159,14 @@ void Scene::TearDown(GameObject& object) {
     if (Behaviour* b = AsBehaviour(life)) DisableBehaviour(*b);
   }
   for (const auto& life : list) {
-    Behaviour* b = AsBehaviour(life);
-    if (b && b->awoken_) SafeCall(*b, "OnDestroy", [b] { b->OnDestroy(); });
+    if (Behaviour* b = AsBehaviour(life)) CallOnDestroy(*b);
   }
+}
+
+void Scene::CallOnDestroy(Behaviour& b) {
+  if (!b.awoken_ || b.destroyCalled_) return;
+  b.destroyCalled_ = true;
+  SafeCall(b, "OnDestroy", [&b] { b.OnDestroy(); });
 }
 
 void Scene::RunStarts() {

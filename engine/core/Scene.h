@@ -44,6 +44,7 @@ class Scene {
   void EnableBehaviour(Behaviour& b);
   void DisableBehaviour(Behaviour& b);
   void TearDown(GameObject& object);  // OnDisable / OnDestroy of a subtree about to go
+  void CallOnDestroy(Behaviour& b);   // once, and only for a behaviour that woke up
 
   // Runs a callback of a behaviour; an exception is logged, and the game goes on.
   static void SafeCall(Behaviour& b, const char* what, const std::function<void()>& call);
