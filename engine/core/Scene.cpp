@@ -60,8 +60,9 @@ GameObject* Scene::Attach(std::unique_ptr<GameObject> object, GameObject* parent
     raw->rect_->SetPosition(worldPos);
   }
   raw->SetInScene(parent ? parent->inScene_ : true);
+  Handle<GameObject> alive(raw);
   if (raw->inScene_ && raw->activeInHierarchy()) Activate(*raw);
-  return raw;
+  return alive.get();  // null when it destroyed itself while waking up
 }
 
 GameObject* Scene::Find(std::string_view path) const {
