@@ -5,6 +5,7 @@
 #include "engine/input/Gui.h"
 #include "engine/time/GameTime.h"
 #include "engine/time/TimerQueue.h"
+#include "engine/time/WallClock.h"
 #include "engine/tween/Tweens.h"
 
 namespace engine {
@@ -27,6 +28,7 @@ void Runtime::Reset() {
   Tweens::Clear();
   EventSystem::Instance().Reset();
   Gui::Reset();
+  WallClock::BeforeGameTimeReset();
   Time::Reset();
 }
 

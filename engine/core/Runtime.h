@@ -7,7 +7,8 @@ namespace engine {
 class Runtime {
  public:
   static void Frame(float dt);
-  // Ends a run: destroys the scene and forgets timers, tweens, input state and game time.
+  // Ends a run: destroys the scene and forgets timers, tweens, input state and game time. A set
+  // wall clock keeps its reading.
   static void Reset();
 };
 

@@ -44,6 +44,11 @@ void WallClock::Advance(std::int64_t seconds) {
   }
 }
 
+void WallClock::BeforeGameTimeReset() {
+  auto& s = State();
+  if (s.manual) s.gameTimeAtSet -= Time::timeAsDouble();
+}
+
 void WallClock::UseSystemClock() {
   State() = ClockState{};
 }

@@ -24,6 +24,9 @@ class WallClock {
   static void Advance(std::int64_t seconds);
   // Back to the system clock.
   static void UseSystemClock();
+  // The frame loop's side, just before game time starts again from 0 (a new run): a set clock
+  // reads on from the moment it has reached instead of jumping back.
+  static void BeforeGameTimeReset();
 
   static LocalDateTime ToLocal(std::int64_t unixSeconds);
   static std::int64_t FromLocal(const LocalDateTime& local);
