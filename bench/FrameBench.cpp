@@ -116,18 +116,24 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 
-// Prints the figure the goal is stated in, after the usual table.
+// Prints the figure the goal is stated in, after the usual table: the median when the run is
+// repeated, else the one measurement.
 class FrameReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0) {
+      if (r.error_occurred) continue;
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+        perFrameMicros = r.GetAdjustedRealTime();
+        haveMedian = true;
+      } else if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !haveMedian) {
         perFrameMicros = r.GetAdjustedRealTime();
       }
     }
   }
   double perFrameMicros = -1;
+  bool haveMedian = false;
 };
 
 }  // namespace
