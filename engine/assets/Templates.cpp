@@ -78,6 +78,11 @@ class Builder {
                  message);
   }
 
+  std::string FileName() const {
+    size_t slash = t_.assetPath.find_last_of('/');
+    return slash == std::string::npos ? t_.assetPath : t_.assetPath.substr(slash + 1);
+  }
+
   static std::string Join(const std::string& parent, const std::string& name) {
     return parent.empty() ? name : parent + "/" + name;
   }
@@ -120,8 +125,11 @@ class Builder {
       o = BuildNested(node, parentPath);
       if (!o) return nullptr;
       if (!name.empty()) o->name = name;
+    } else if (!name.empty()) {
+      o = GameObject::CreateDetached(name);
     } else {
-      o = GameObject::CreateDetached(name.empty() ? "GameObject" : name);
+      // A root without a name of its own is named after its file, as an editor names a prefab.
+      o = GameObject::CreateDetached(&node == &t_.root ? FileName() : "GameObject");
     }
     std::string path = Join(parentPath, o->name);
     FieldContext ctx{t_.assetPath, path, nullptr, o.get()};

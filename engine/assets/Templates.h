@@ -10,6 +10,7 @@
 //
 // A node may instead stand for another template: { "prefab": "Prefabs/Tank/Tank1", "name": ...,
 // "position": ... } places a copy of it, with the placement and name given here.
+// An instance keeps the root's name from the file; a root without one is named after the file.
 // Fields that refer to objects are paths from the instance's root ("Content/Item1"; "" is the
 // root). Bad entries (unknown component or field, wrong value, missing reference) are reported
 // with the file and the object's path, and the rest of the template still loads; malformed JSON
