@@ -16,6 +16,7 @@ namespace engine {
 
 class Behaviour : public Component {
  public:
+  Behaviour() { isBehaviour_ = true; }
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}

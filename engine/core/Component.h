@@ -21,9 +21,14 @@ class Component : public Object {
 
   template <class T>
   T* GetComponent() const;
+  bool IsBehaviour() const { return isBehaviour_; }
 
  protected:
   void DestroyNow() override;
+
+ protected:
+  // Set by Behaviour: the frame walks ask this instead of a dynamic_cast per component.
+  bool isBehaviour_ = false;
 
  private:
   friend class GameObject;

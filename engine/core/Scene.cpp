@@ -23,7 +23,7 @@ void ForEachBehaviour(GameObject& object, Fn&& fn) {
 void Collect(GameObject& object, bool activeOnly, std::vector<std::shared_ptr<LifeBlock>>& out) {
   if (activeOnly && !object.activeSelf()) return;
   for (const auto& c : object.components()) {
-    if (dynamic_cast<Behaviour*>(c.get())) out.push_back(c->Life());
+    if (c->IsBehaviour()) out.push_back(c->Life());
   }
   for (const auto& child : object.children()) Collect(*child, activeOnly, out);
 }
