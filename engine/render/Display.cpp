@@ -1,0 +1,259 @@
+#include "engine/render/Display.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/input/EventSystem.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Keyboard.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kFramesPerSecond = 60;
+
+bool IsSoftwareRequested() {
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  return driver && SDL_strcasecmp(driver, "software") == 0;
+}
+
+// The software renderer presents through the window's framebuffer; under X11 SDL would make
+// that a GL texture unless told not to, which costs a GL context (about 90 MB) for nothing.
+void PreferPlainFramebuffer() {
+  const char* video = SDL_GetCurrentVideoDriver();
+  if (video && std::strcmp(video, "x11") == 0) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Display> Display::OpenWindow(const std::string& title, std::string& error,
+                                             int width, int height) {
+  std::unique_ptr<Display> display(new Display());
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = std::string("no video: ") + SDL_GetError();
+      return nullptr;
+    }
+    display->ownsVideo_ = true;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  bool software = IsSoftwareRequested();
+  if (software) PreferPlainFramebuffer();
+  display->window_ =
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!display->window_) {
+    error = std::string("no window: ") + SDL_GetError();
+    return nullptr;
+  }
+  if (!software) {
+    display->renderer_ = SDL_CreateRenderer(display->window_, -1,
+                                            SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!display->renderer_) {
+      display->renderer_ = SDL_CreateRenderer(display->window_, -1, SDL_RENDERER_ACCELERATED);
+    }
+  }
+  if (!display->renderer_) {
+    PreferPlainFramebuffer();
+    display->renderer_ = SDL_CreateRenderer(display->window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!display->renderer_) {
+    error = std::string("no renderer: ") + SDL_GetError();
+    return nullptr;
+  }
+  if (!display->Finish(error)) return nullptr;
+  Application::SetHeadless(false);
+  display->lastPresent_ = SDL_GetPerformanceCounter();
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(display->renderer_, &info);
+  Log::Info(std::string("display: ") + std::to_string(width) + "x" + std::to_string(height) +
+            " window, " + info.name + " renderer" + (display->vsync_ ? " with vsync" : ""));
+  return display;
+}
+
+std::unique_ptr<Display> Display::OpenOffscreen(int width, int height, std::string& error) {
+  if (width < 1 || height < 1) {
+    error = "offscreen size must be at least 1x1, not " + std::to_string(width) + "x" +
+            std::to_string(height);
+    return nullptr;
+  }
+  std::unique_ptr<Display> display(new Display());
+  display->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+  if (!display->surface_) {
+    error = std::string("no offscreen picture: ") + SDL_GetError();
+    return nullptr;
+  }
+  display->renderer_ = SDL_CreateSoftwareRenderer(display->surface_);
+  if (!display->renderer_) {
+    error = std::string("no software renderer: ") + SDL_GetError();
+    return nullptr;
+  }
+  if (!display->Finish(error)) return nullptr;
+  return display;
+}
+
+bool Display::Finish(std::string& error) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) != 0) {
+    error = std::string("renderer unusable: ") + SDL_GetError();
+    return false;
+  }
+  software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  drawer_ = std::make_unique<Renderer>(renderer_);
+  UpdateScreenSize();
+  return true;
+}
+
+Display::~Display() {
+  Close();
+}
+
+void Display::Close() {
+  drawer_.reset();  // its textures belong to the SDL renderer: they go first
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (surface_) SDL_FreeSurface(surface_);
+  renderer_ = nullptr;
+  window_ = nullptr;
+  surface_ = nullptr;
+  fingers_.clear();
+  if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  ownsVideo_ = false;
+}
+
+void Display::UpdateScreenSize() {
+  int w = 0, h = 0;
+  if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) Screen::SetSize(w, h);
+}
+
+void Display::PumpEvents() {
+  if (!window_) return;
+  int winW = 1, winH = 1, outW = 1, outH = 1;
+  SDL_GetWindowSize(window_, &winW, &winH);
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  // Window points to screen pixels (origin bottom-left), at the pixel's centre.
+  auto toScreen = [&](float x, float y) {
+    float kx = static_cast<float>(outW) / static_cast<float>(std::max(winW, 1));
+    float ky = static_cast<float>(outH) / static_cast<float>(std::max(winH, 1));
+    return Vector2{(x + 0.5f) * kx, static_cast<float>(outH) - (y + 0.5f) * ky};
+  };
+  auto queue = [](PointerInput::Type type, int id, Vector2 at) {
+    EventSystem::Instance().QueuePointer({type, id, at});
+  };
+  auto key = [](SDL_Keycode sym, bool down) {
+    if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) Keyboard::SetKeyDown(KeyCode::Escape, down);
+    if (sym == SDLK_BACKSPACE) Keyboard::SetKeyDown(KeyCode::Backspace, down);
+  };
+
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        Application::Quit();
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          UpdateScreenSize();
+          SDL_GetWindowSize(window_, &winW, &winH);
+          SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+        } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+          Application::Quit();
+        }
+        break;
+      // Touches also arrive as mouse events marked SDL_TOUCH_MOUSEID; they count once, as touches.
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+          queue(e.type == SDL_MOUSEBUTTONDOWN ? PointerInput::Type::Down : PointerInput::Type::Up,
+                0, toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) {
+          queue(PointerInput::Type::Move, 0,
+                toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        }
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        Vector2 at = toScreen(e.tfinger.x * static_cast<float>(winW) - 0.5f,
+                              e.tfinger.y * static_cast<float>(winH) - 0.5f);
+        auto it = fingers_.find(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) {
+          int id = 1;  // the lowest free pointer id, as phones number their touches
+          while (std::any_of(fingers_.begin(), fingers_.end(),
+                             [&](const auto& f) { return f.second == id; })) {
+            ++id;
+          }
+          fingers_[e.tfinger.fingerId] = id;
+          queue(PointerInput::Type::Down, id, at);
+        } else if (it != fingers_.end()) {
+          queue(e.type == SDL_FINGERUP ? PointerInput::Type::Up : PointerInput::Type::Move,
+                it->second, at);
+          if (e.type == SDL_FINGERUP) fingers_.erase(it);
+        }
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        key(e.key.keysym.sym, e.type == SDL_KEYDOWN);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void Display::RenderFrame() {
+  if (!renderer_) return;
+  drawer_->Draw();
+  SDL_RenderPresent(renderer_);
+  if (!window_) return;
+  // The cap holds even with vsync: a hidden or minimised window may not wait for the display.
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  const Uint64 frame = frequency / kFramesPerSecond;
+  Uint64 now = SDL_GetPerformanceCounter();
+  if (now - lastPresent_ < frame) {
+    SDL_Delay(static_cast<Uint32>((frame - (now - lastPresent_)) * 1000 / frequency));
+    now = SDL_GetPerformanceCounter();
+  }
+  lastPresent_ = now;
+}
+
+bool Display::SaveScreenshot(const std::string& path, std::string& error) {
+  if (!renderer_) {
+    error = "no display to take a screenshot of";
+    return false;
+  }
+  drawer_->Draw();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+  if (!shot) {
+    error = std::string("screenshot: ") + SDL_GetError();
+    return false;
+  }
+  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
+                                 shot->pitch) == 0;
+  if (!ok) {
+    error = std::string("screenshot: cannot read the frame: ") + SDL_GetError();
+  } else if (IMG_SavePNG(shot, path.c_str()) != 0) {
+    ok = false;
+    error = "screenshot: cannot write " + path + ": " + IMG_GetError();
+  }
+  SDL_FreeSurface(shot);
+  return ok;
+}
+
+}  // namespace engine

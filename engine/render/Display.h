@@ -1,0 +1,71 @@
+#pragma once
+// The SDL front end: a resizable window (or an offscreen picture for headless screenshots) with
+// its renderer, raw input turned into the engine's pointer and key input, and the frame drawn
+// and presented. No SDL header leaks out of here, so the driver needs none.
+#include <map>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace engine {
+
+class Renderer;
+
+class Display {
+ public:
+  static constexpr int kDefaultWidth = 540;
+  static constexpr int kDefaultHeight = 960;
+
+  // A resizable window with an accelerated renderer (vsync when the driver has it), else the
+  // software renderer. Sets the Screen's size and takes the application out of headless mode.
+  // Nothing, with the reason in `error`, when no window can be opened (no display).
+  static std::unique_ptr<Display> OpenWindow(const std::string& title, std::string& error,
+                                             int width = kDefaultWidth,
+                                             int height = kDefaultHeight);
+  // No window and no video driver: the software renderer draws into a picture of that size.
+  // Screenshots of it are the same byte for byte on every run. Sets the Screen's size.
+  static std::unique_ptr<Display> OpenOffscreen(int width, int height, std::string& error);
+
+  ~Display();
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+
+  // Window events since the last call: mouse and touch become pointer input for the event
+  // system (screen coordinates, origin bottom-left), Escape and Backspace (and Android's back
+  // key, as Escape) the keys held, a resize the Screen's size, closing the window a quit.
+  // Offscreen there are no events and this does nothing.
+  void PumpEvents();
+  // Draws the current scene and shows it. In a window it also holds the frame rate to 60 per
+  // second, so an idle screen does not keep a core busy when vsync is missing.
+  void RenderFrame();
+  // A PNG of the current frame (drawn afresh, not presented); false with the reason in `error`.
+  bool SaveScreenshot(const std::string& path, std::string& error);
+  // Frees the renderer and the window; later calls do nothing.
+  void Close();
+
+  bool IsOpen() const { return renderer_ != nullptr; }
+  bool IsOffscreen() const { return surface_ != nullptr; }
+  bool IsSoftware() const { return software_; }
+  Renderer* renderer() const { return drawer_.get(); }
+  SDL_Window* window() const { return window_; }  // null offscreen
+
+ private:
+  Display() = default;
+  bool Finish(std::string& error);  // common set-up once the SDL renderer exists
+  void UpdateScreenSize();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // offscreen target
+  std::unique_ptr<Renderer> drawer_;
+  bool software_ = false;
+  bool vsync_ = false;
+  bool ownsVideo_ = false;
+  unsigned long long lastPresent_ = 0;  // performance counter at the last present
+  std::map<long long, int> fingers_;    // touch finger -> pointer id (the mouse is 0)
+};
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// Font files found through fontconfig and fonts opened with SDL_ttf, shared by the renderer and
+// the text measuring the game asks for. Fonts stay open between frames; the least recently used
+// ones are closed when many sizes have been asked for (a scale tween asks for a new size each
+// frame).
+#include <SDL2/SDL_ttf.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+namespace engine {
+
+struct FontFace {
+  std::string file;
+  int index = 0;       // face inside a collection (.ttc)
+  std::string family;  // the family fontconfig chose
+  friend auto operator<=>(const FontFace&, const FontFace&) = default;
+};
+
+class FontCache {
+ public:
+  static FontCache& Instance();
+  ~FontCache();
+
+  // The face fontconfig picks for a family name ("Arial" gives Liberation Sans, its metric
+  // match); nothing when fontconfig has no font file at all.
+  const FontFace* Face(std::string_view family);
+  // The face the game's texts are drawn with: one that has Chinese characters (Noto Sans CJK SC,
+  // else WenQuanYi Micro Hei, else whatever fontconfig has for Chinese); nothing, with a warning,
+  // when the machine has none.
+  const FontFace* TextFace();
+  // The face at a pixel size with TTF_STYLE_* flags and an outline width in pixels; nullptr, with
+  // a warning once per face, when it cannot be opened. Valid until the next Open or Clear.
+  TTF_Font* Open(const FontFace& face, int pixelSize, int style = TTF_STYLE_NORMAL,
+                 int outline = 0);
+  void Clear();
+
+  static constexpr int kMaxPixelSize = 512;
+
+ private:
+  FontCache() = default;
+  struct Opened {
+    TTF_Font* font = nullptr;
+    unsigned long lastUse = 0;
+  };
+  using Key = std::tuple<FontFace, int, int, int>;
+  std::map<std::string, std::optional<FontFace>, std::less<>> faces_;
+  std::optional<std::optional<FontFace>> textFace_;
+  std::map<Key, Opened> open_;
+  std::map<FontFace, bool> failed_;
+  unsigned long useCounter_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,424 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "engine/assets/Sprite.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Gui.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Fonts.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace {
+
+// Pictures and texts not drawn for this many frames (five seconds at 60 fps) are dropped: a
+// window closed long ago, or the in-between sizes of a scale tween.
+constexpr unsigned long kKeepFrames = 300;
+constexpr int kMaxPictureSide = 4096;
+
+Uint8 To8(float v) {
+  return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+// A 32-bit copy scaled to width x height: halving steps (each a 2x2 average) while the
+// picture is more than twice too big, so a large picture drawn small does not sparkle, then one
+// bilinear step to the exact size.
+SDL_Surface* Stretch(SDL_Surface* source, int width, int height) {
+  SDL_Surface* current = source;
+  while (current->w >= 2 * width && current->h >= 2 * height && current->w > 1 && current->h > 1) {
+    SDL_Surface* half = SDL_CreateRGBSurfaceWithFormat(0, current->w / 2, current->h / 2, 32,
+                                                       SDL_PIXELFORMAT_ARGB8888);
+    if (!half || SDL_SoftStretchLinear(current, nullptr, half, nullptr) != 0) {
+      SDL_FreeSurface(half);
+      break;
+    }
+    if (current != source) SDL_FreeSurface(current);
+    current = half;
+  }
+  if (current->w == width && current->h == height) {
+    return current == source ? SDL_DuplicateSurface(source) : current;
+  }
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (out && SDL_SoftStretchLinear(current, nullptr, out, nullptr) != 0) {
+    SDL_FreeSurface(out);
+    out = nullptr;
+  }
+  if (current != source) SDL_FreeSurface(current);
+  return out;
+}
+
+SDL_Surface* ToArgb(SDL_Surface* surface) {
+  if (!surface) return nullptr;
+  if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) return surface;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(surface);
+  return converted;
+}
+
+// The SVG at width x height: rasterised at the scale of the larger side, so it is sharp, and
+// brought to the exact size (another aspect than its own stretches it, as any picture does).
+SDL_Surface* RasteriseSvg(const Sprite& sprite, int width, int height) {
+  std::ifstream in(sprite.file, std::ios::binary);
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) return nullptr;
+  bool byWidth =
+      static_cast<double>(width) * sprite.height >= static_cast<double>(height) * sprite.width;
+  SDL_Surface* raster = ToArgb(IMG_LoadSizedSVG_RW(rw, byWidth ? width : 0, byWidth ? 0 : height));
+  SDL_RWclose(rw);
+  if (!raster || (raster->w == width && raster->h == height)) return raster;
+  SDL_Surface* exact = Stretch(raster, width, height);
+  SDL_FreeSurface(raster);
+  return exact;
+}
+
+void Release(auto& cached) {
+  if (cached.texture) SDL_DestroyTexture(cached.texture);
+}
+
+bool Upright(const Affine2D& m) {
+  const float eps = 1e-4f * (std::fabs(m.a) + std::fabs(m.d));
+  return std::fabs(m.b) <= eps && std::fabs(m.c) <= eps && m.a > 0 && m.d < 0;
+}
+
+TextRasterizer::HorizontalAlign HorizontalOf(TextAnchor anchor) {
+  float share = AnchorShareOf(anchor).x;
+  return share < 0.25f   ? TextRasterizer::HorizontalAlign::Left
+         : share < 0.75f ? TextRasterizer::HorizontalAlign::Center
+                         : TextRasterizer::HorizontalAlign::Right;
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {
+  Fonts::InstallTextMeasure();
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  }
+}
+
+Renderer::~Renderer() {
+  ClearCaches();
+}
+
+void Renderer::ClearCaches() {
+  for (auto& [key, c] : pictures_) Release(c);
+  for (auto& [key, c] : texts_) Release(c);
+  for (auto& [key, d] : decoded_) SDL_FreeSurface(d.surface);
+  pictures_.clear();
+  texts_.clear();
+  decoded_.clear();
+}
+
+void Renderer::Draw() {
+  ++frame_;
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+
+  const Camera* camera = Camera::FirstEnabled();
+  Camera referenceCanvas;
+  Camera::Viewport vp = (camera ? camera : &referenceCanvas)->ViewportFor(outW, outH);
+  // World (origin at the canvas centre, y up) to output pixels (origin top-left, y down).
+  Affine2D canvasToOutput{vp.scale,
+                          0,
+                          0,
+                          -vp.scale,
+                          vp.x + vp.width / 2,
+                          static_cast<float>(outH) - (vp.y + vp.height / 2)};
+  int left = static_cast<int>(std::lround(vp.x));
+  int top = static_cast<int>(std::lround(static_cast<float>(outH) - vp.y - vp.height));
+  SDL_Rect canvas{left, top, static_cast<int>(std::lround(vp.x + vp.width)) - left,
+                  static_cast<int>(std::lround(static_cast<float>(outH) - vp.y)) - top};
+  // Whatever lies outside the canvas stays in the bars, as it would off a phone's screen.
+  SDL_RenderSetClipRect(renderer_, &canvas);
+  for (const auto& root : Scene::Current().Roots()) DrawObject(*root, canvasToOutput);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+
+  float kx = static_cast<float>(outW) / static_cast<float>(std::max(Screen::Width(), 1));
+  float ky = static_cast<float>(outH) / static_cast<float>(std::max(Screen::Height(), 1));
+  for (const GuiLabel& label : Gui::Labels()) DrawLabel(label, kx, ky);
+  Evict();
+}
+
+void Renderer::DrawObject(const GameObject& object, const Affine2D& parentToOutput) {
+  if (!object.activeSelf()) return;
+  const RectTransform* rt = object.transform();
+  Affine2D toOutput = rt ? parentToOutput * rt->LocalMatrix() : parentToOutput;
+  if (rt) {
+    RectTransform::Rect rect = rt->rect();
+    for (const auto& component : object.components()) {
+      if (auto* image = dynamic_cast<const Image*>(component.get())) {
+        DrawImage(*image, toOutput, rect);
+      } else if (auto* text = dynamic_cast<const Text*>(component.get())) {
+        DrawText(*text, toOutput, rect);
+      }
+    }
+  }
+  for (const auto& child : object.children()) DrawObject(*child, toOutput);
+}
+
+void Renderer::DrawImage(const Image& image, const Affine2D& toOutput,
+                         const RectTransform::Rect& rect) {
+  float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+  if (image.color.a <= 0 || fill <= 0) return;
+  RectTransform::Rect r = rect;
+  const Sprite* sprite = image.sprite.get();
+  if (image.preserveAspect && sprite && sprite->width > 0 && sprite->height > 0 && r.width > 0 &&
+      r.height > 0) {
+    float aspect = static_cast<float>(sprite->width) / static_cast<float>(sprite->height);
+    if (r.width / r.height > aspect) {
+      float w = r.height * aspect;
+      r.xMin += (r.width - w) / 2;
+      r.width = w;
+    } else {
+      float h = r.width / aspect;
+      r.yMin += (r.height - h) / 2;
+      r.height = h;
+    }
+  }
+  float sx = std::hypot(toOutput.a, toOutput.b), sy = std::hypot(toOutput.c, toOutput.d);
+  int w = static_cast<int>(std::lround(std::fabs(r.width) * sx));
+  int h = static_cast<int>(std::lround(std::fabs(r.height) * sy));
+  if (w < 1 || h < 1) return;
+  bool vertical = image.fillMethod == Image::FillMethod::Vertical;
+  if (!sprite) {
+    DrawRect(toOutput, r, vertical, fill, nullptr, image.color);
+    return;
+  }
+  if (const Cached* picture = Picture(*sprite, w, h)) {
+    DrawRect(toOutput, r, vertical, fill, picture, image.color);
+  }
+}
+
+void Renderer::DrawText(const Text& text, const Affine2D& toOutput,
+                        const RectTransform::Rect& rect) {
+  if (text.color.a <= 0 || text.text.empty()) return;
+  float sx = std::hypot(toOutput.a, toOutput.b), sy = std::hypot(toOutput.c, toOutput.d);
+  if (sx <= 0 || sy <= 0) return;
+  TextRasterizer::Request request;
+  request.pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * sy));
+  if (request.pixelSize < 1) return;
+  request.runs = text.Runs();
+  if (request.runs.empty()) return;
+  // The text's own colour is applied when drawing, so a fade or a colour tween reuses the one
+  // rasterised picture. Runs already carry the text's alpha; it is taken out again here.
+  Color tint = text.color;
+  bool plain = !text.outline && std::all_of(request.runs.begin(), request.runs.end(),
+                                            [&](const Text::Run& r) { return r.color == tint; });
+  for (auto& run : request.runs) {
+    if (plain) {
+      run.color = {1, 1, 1, 1};
+    } else {
+      run.color.a = std::min(1.0f, run.color.a / tint.a);
+    }
+  }
+  if (!plain) tint = {1, 1, 1, text.color.a};
+  request.maxWidth = text.wrap ? static_cast<int>(std::lround(rect.width * sx)) : 0;
+  request.align = HorizontalOf(text.alignment);
+  request.lineSpacing = text.lineSpacing;
+  request.bold = text.bold;
+  request.italic = text.italic;
+  if (text.outline) {
+    request.outline = std::max(1, static_cast<int>(std::lround(request.pixelSize / 16.0f)));
+    request.outlineColor = text.outlineColor;
+  }
+  const Cached* picture = TextTexture(request);
+  if (!picture) return;
+
+  // The picture sits in the rectangle by the alignment, overflowing it evenly when larger.
+  float bw = static_cast<float>(picture->width) / sx;
+  float bh = static_cast<float>(picture->height) / sy;
+  AnchorShare share = AnchorShareOf(text.alignment);
+  RectTransform::Rect box{rect.xMin + (rect.width - bw) * share.x, 0, bw, bh};
+  float boxTop = rect.yMin + rect.height - (rect.height - bh) * share.y;
+  box.yMin = boxTop - bh;
+  DrawRect(toOutput, box, false, 1.0f, picture, tint);
+}
+
+void Renderer::DrawLabel(const GuiLabel& label, float kx, float ky) {
+  if (label.text.empty() || label.style.textColor.a <= 0) return;
+  TextRasterizer::Request request;
+  request.runs = {{label.text, {1, 1, 1, 1}}};
+  request.pixelSize = static_cast<int>(std::lround(static_cast<float>(label.style.fontSize) * ky));
+  request.maxWidth = static_cast<int>(std::lround(label.rect.width * kx));
+  request.bold = label.style.bold;
+  request.italic = label.style.italic;
+  if (request.pixelSize < 1) return;
+  const Cached* picture = TextTexture(request);
+  if (!picture) return;
+  // GUI rectangles are screen pixels from the top-left: straight onto the output.
+  Affine2D toOutput{1, 0, 0, -1, label.rect.x * kx, label.rect.y * ky};
+  RectTransform::Rect box{0, -static_cast<float>(picture->height),
+                          static_cast<float>(picture->width), static_cast<float>(picture->height)};
+  DrawRect(toOutput, box, false, 1.0f, picture, label.style.textColor);
+}
+
+void Renderer::DrawRect(const Affine2D& m, const RectTransform::Rect& rect, bool vertical,
+                        float fill, const Cached* texture, Color tint) {
+  SDL_Texture* tex = texture ? texture->texture : nullptr;
+  if (texture && !tex) return;
+  Uint8 r = To8(tint.r), g = To8(tint.g), b = To8(tint.b), a = To8(tint.a);
+  if (a == 0) return;
+  if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+
+  if (Upright(m)) {
+    // Whole pixels, so a picture rasterised at its drawn size is copied one to one.
+    Vector2 topLeft = m.Apply({rect.xMin, rect.yMin + rect.height});
+    int w = static_cast<int>(std::lround(rect.width * m.a));
+    int h = static_cast<int>(std::lround(rect.height * -m.d));
+    SDL_Rect dst{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
+                 w, h};
+    SDL_Rect src{0, 0, texture ? texture->width : 0, texture ? texture->height : 0};
+    if (fill < 1) {
+      if (vertical) {
+        dst.h = static_cast<int>(std::lround(static_cast<float>(h) * fill));
+        dst.y += h - dst.h;
+        int sh = static_cast<int>(std::lround(static_cast<float>(src.h) * fill));
+        src.y = src.h - sh;
+        src.h = sh;
+      } else {
+        dst.w = static_cast<int>(std::lround(static_cast<float>(w) * fill));
+        src.w = static_cast<int>(std::lround(static_cast<float>(src.w) * fill));
+      }
+    }
+    if (dst.w <= 0 || dst.h <= 0) return;
+    if (tex) {
+      if (src.w <= 0 || src.h <= 0) return;
+      SDL_SetTextureColorMod(tex, r, g, b);
+      SDL_SetTextureAlphaMod(tex, a);
+      SDL_RenderCopy(renderer_, tex, &src, &dst);
+    } else {
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+      SDL_RenderFillRect(renderer_, &dst);
+    }
+    return;
+  }
+
+  // Turned, mirrored or skewed: two triangles carry the tint in their vertex colours.
+  RectTransform::Rect q = rect;
+  float u1 = 1, v0 = 0;
+  if (vertical) {
+    q.height *= fill;
+    v0 = 1 - fill;
+  } else {
+    q.width *= fill;
+    u1 = fill;
+  }
+  const Vector2 corners[4] = {{q.xMin, q.yMin + q.height},
+                              {q.xMin + q.width, q.yMin + q.height},
+                              {q.xMin + q.width, q.yMin},
+                              {q.xMin, q.yMin}};
+  const SDL_FPoint uv[4] = {{0, v0}, {u1, v0}, {u1, 1}, {0, 1}};
+  SDL_Vertex vertices[4];
+  for (int i = 0; i < 4; ++i) {
+    Vector2 p = m.Apply(corners[i]);
+    vertices[i] = {{p.x, p.y}, {r, g, b, a}, uv[i]};
+  }
+  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  if (tex) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+  SDL_RenderGeometry(renderer_, tex, vertices, 4, kIndices, 6);
+}
+
+SDL_Surface* Renderer::DecodedPng(const Sprite& sprite) {
+  std::string file = sprite.file.string();
+  auto it = decoded_.find(file);
+  if (it == decoded_.end()) {
+    SDL_Surface* surface = ToArgb(IMG_Load(file.c_str()));
+    if (!surface) Log::Warning("picture does not decode: " + file + ": " + IMG_GetError());
+    it = decoded_.emplace(file, Decoded{surface, frame_}).first;
+  }
+  it->second.lastFrame = frame_;
+  return it->second.surface;
+}
+
+Renderer::Cached* Renderer::Picture(const Sprite& sprite, int width, int height) {
+  width = std::min(width, kMaxPictureSide);
+  height = std::min(height, kMaxPictureSide);
+  // A GPU scales for free and well: PNGs stay one texture at their natural size there.
+  bool atDrawnSize = sprite.isSvg || software_;
+  PictureKey key{sprite.file.string(), atDrawnSize ? width : 0, atDrawnSize ? height : 0};
+  if (auto it = pictures_.find(key); it != pictures_.end()) {
+    it->second.lastFrame = frame_;
+    return it->second.texture ? &it->second : nullptr;
+  }
+
+  SDL_Surface* surface = nullptr;
+  bool owned = true;  // false: the decoded PNG itself, which its own cache keeps
+  if (sprite.isSvg) {
+    surface = RasteriseSvg(sprite, width, height);
+    if (!surface) Log::Warning("picture does not rasterise: " + sprite.file.string());
+  } else if (SDL_Surface* decoded = DecodedPng(sprite)) {
+    owned = atDrawnSize;
+    surface = atDrawnSize ? Stretch(decoded, width, height) : decoded;
+  }
+  Cached cached{nullptr, 0, 0, frame_};
+  if (surface) {
+    cached.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    cached.width = surface->w;
+    cached.height = surface->h;
+    if (cached.texture && !atDrawnSize)
+      SDL_SetTextureScaleMode(cached.texture, SDL_ScaleModeLinear);
+    if (owned) SDL_FreeSurface(surface);
+    ++stats_.pictureRasterisations;
+  }
+  auto& slot = pictures_[key] = cached;
+  return slot.texture ? &slot : nullptr;
+}
+
+Renderer::Cached* Renderer::TextTexture(const TextRasterizer::Request& request) {
+  std::string key = request.Key();
+  auto it = texts_.find(key);
+  if (it == texts_.end()) {
+    Cached cached{nullptr, 0, 0, frame_};
+    if (SDL_Surface* surface = TextRasterizer::Rasterize(request)) {
+      cached.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+      cached.width = surface->w;
+      cached.height = surface->h;
+      SDL_FreeSurface(surface);
+      ++stats_.textRasterisations;
+    }
+    it = texts_.emplace(std::move(key), cached).first;
+  }
+  it->second.lastFrame = frame_;
+  return it->second.texture ? &it->second : nullptr;
+}
+
+void Renderer::Evict() {
+  auto stale = [&](unsigned long lastFrame) { return lastFrame + kKeepFrames < frame_; };
+  std::erase_if(pictures_, [&](auto& entry) {
+    if (!stale(entry.second.lastFrame)) return false;
+    Release(entry.second);
+    return true;
+  });
+  std::erase_if(texts_, [&](auto& entry) {
+    if (!stale(entry.second.lastFrame)) return false;
+    Release(entry.second);
+    return true;
+  });
+  std::erase_if(decoded_, [&](auto& entry) {
+    if (!stale(entry.second.lastFrame)) return false;
+    SDL_FreeSurface(entry.second.surface);
+    return true;
+  });
+}
+
+}  // namespace engine

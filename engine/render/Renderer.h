@@ -1,0 +1,87 @@
+#pragma once
+// Draws the current scene onto an SDL renderer: the 1080 x 1920 canvas fitted into the output
+// with letterboxing (through the scene's camera, or the same fit without one), the active
+// objects depth first in template order (children over their parent, later siblings over
+// earlier ones), their Images and Texts, then the GUI labels on top in screen pixels.
+//
+// Pictures are rasterised once at the size they are drawn and cached (SVGs always; PNGs too on
+// the software renderer, whose scaled copies are slow), texts once per text, size, colour, style
+// and width. Entries not drawn for a while are dropped.
+#include <SDL2/SDL.h>
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "engine/core/Math.h"
+#include "engine/core/Transform.h"
+#include "engine/render/TextRasterizer.h"
+
+namespace engine {
+
+class GameObject;
+class Image;
+class Text;
+class Sprite;
+struct GuiLabel;
+
+class Renderer {
+ public:
+  // Does not own the SDL renderer; the textures it makes die with this object.
+  explicit Renderer(SDL_Renderer* renderer);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Clears the output and draws one frame (without presenting it).
+  void Draw();
+
+  // What the caches did since the renderer was made: tests read them to see that a second draw
+  // of the same picture or text reuses the first one.
+  struct Stats {
+    size_t pictureRasterisations = 0;  // decoded or rasterised pictures, at some size
+    size_t textRasterisations = 0;
+  };
+  const Stats& stats() const { return stats_; }
+  void ClearCaches();
+
+ private:
+  struct Cached {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    unsigned long lastFrame = 0;
+  };
+  struct Decoded {
+    SDL_Surface* surface = nullptr;
+    unsigned long lastFrame = 0;
+  };
+  using PictureKey = std::tuple<std::string, int, int>;  // file, drawn width, drawn height
+
+  void DrawObject(const GameObject& object, const Affine2D& canvasToOutput);
+  void DrawImage(const Image& image, const Affine2D& toOutput, const RectTransform::Rect& rect);
+  void DrawText(const Text& text, const Affine2D& toOutput, const RectTransform::Rect& rect);
+  void DrawLabel(const GuiLabel& label, float screenToOutputX, float screenToOutputY);
+
+  // The picture as a texture drawn at width x height pixels; nullptr when it cannot be had.
+  Cached* Picture(const Sprite& sprite, int width, int height);
+  SDL_Surface* DecodedPng(const Sprite& sprite);
+  Cached* TextTexture(const TextRasterizer::Request& request);
+  // The local rectangle through toOutput, the part `fill` of it (from the left, or from the
+  // bottom when vertical), textured or plain: a blit when it stays an upright rectangle, else
+  // two triangles. The texture is expected at the rectangle's drawn size.
+  void DrawRect(const Affine2D& toOutput, const RectTransform::Rect& rect, bool vertical,
+                float fill, const Cached* texture, Color tint);
+  void Evict();
+
+  SDL_Renderer* renderer_;
+  bool software_ = false;
+  unsigned long frame_ = 0;
+  Stats stats_;
+  std::map<PictureKey, Cached> pictures_;
+  std::map<std::string, Decoded> decoded_;
+  std::unordered_map<std::string, Cached> texts_;
+};
+
+}  // namespace engine

@@ -1,0 +1,255 @@
+#include "engine/render/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/Camera.h"
+#include "tests/engine/render/RenderFixture.h"
+
+namespace engine::test {
+namespace {
+
+const Color kRed{1, 0, 0, 1};
+const Color kGreen{0, 1, 0, 1};
+const Color kBlue{0, 0, 1, 1};
+const Color kWhite{1, 1, 1, 1};
+const Rgb kBlack{0, 0, 0};
+
+class RendererTest : public RenderFixture {
+ protected:
+  std::shared_ptr<Sprite> Quadrants() {
+    WriteQuadrants("Quadrants");
+    auto sprite = Sprite::Load("Textures/Quadrants");
+    EXPECT_NE(sprite, nullptr);
+    return sprite;
+  }
+};
+
+TEST_F(RendererTest, PictureIsStretchedOverItsRectangle) {
+  Box("Picture", nullptr, {0, 0}, {400, 400}, kWhite, Quadrants());
+  Draw();
+  EXPECT_TRUE(Near(At(-100, 100), {255, 0, 0}));
+  EXPECT_TRUE(Near(At(100, 100), {0, 255, 0}));
+  EXPECT_TRUE(Near(At(-100, -100), {0, 0, 255}));
+  EXPECT_TRUE(Near(At(100, -100), {255, 255, 255}));
+  EXPECT_EQ(At(-220, 0), kBlack);
+  EXPECT_EQ(At(0, 220), kBlack);
+}
+
+struct ColourCase {
+  const char* name;
+  Color colour;
+  bool picture;
+  Vector2 probe;
+  Rgb expected;
+};
+
+class ColourTest : public RendererTest, public ::testing::WithParamInterface<ColourCase> {};
+
+// Over a blue background: plain rectangles and pictures, tinted and see-through.
+TEST_P(ColourTest, TintAndAlphaBlendOverWhatIsBelow) {
+  const ColourCase& c = GetParam();
+  Box("Background", nullptr, {0, 0}, {1080, 1920}, kBlue);
+  Box("Top", nullptr, {0, 0}, {400, 400}, c.colour, c.picture ? Quadrants() : nullptr);
+  Draw();
+  EXPECT_TRUE(Near(At(c.probe.x, c.probe.y), c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderer, ColourTest,
+    ::testing::Values(
+        ColourCase{"PlainColour", kRed, false, {0, 0}, {255, 0, 0}},
+        ColourCase{"PlainHalfAlpha", {1, 0, 0, 0.5f}, false, {0, 0}, {128, 0, 127}},
+        ColourCase{"PlainTransparent", {1, 0, 0, 0}, false, {0, 0}, {0, 0, 255}},
+        ColourCase{"TintOnWhiteBlock", {1, 0.5f, 0, 1}, true, {100, -100}, {255, 128, 0}},
+        ColourCase{"TintOnGreenBlock", {1, 0.5f, 0, 1}, true, {100, 100}, {0, 128, 0}},
+        ColourCase{"PictureHalfAlpha", {1, 1, 1, 0.5f}, true, {-100, 100}, {128, 0, 127}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FillCase {
+  const char* name;
+  Image::FillMethod method;
+  float amount;
+  std::vector<Vector2> drawn, empty;
+};
+
+class FillTest : public RendererTest, public ::testing::WithParamInterface<FillCase> {};
+
+// A 400 x 400 red rectangle at the centre, partly filled.
+TEST_P(FillTest, FillShowsOnlyThePartFromTheLeftOrTheBottom) {
+  const FillCase& c = GetParam();
+  auto* image = Box("Bar", nullptr, {0, 0}, {400, 400}, kRed)->GetComponent<Image>();
+  image->fillMethod = c.method;
+  image->fillAmount = c.amount;
+  Draw();
+  for (Vector2 p : c.drawn) EXPECT_EQ(At(p.x, p.y), (Rgb{255, 0, 0})) << p.x << ", " << p.y;
+  for (Vector2 p : c.empty) EXPECT_EQ(At(p.x, p.y), kBlack) << p.x << ", " << p.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderer, FillTest,
+    ::testing::Values(
+        FillCase{"HorizontalHalf",
+                 Image::FillMethod::Horizontal,
+                 0.5f,
+                 {{-190, 0}, {-15, 190}, {-15, -190}},
+                 {{15, 0}, {190, 0}}},
+        FillCase{"VerticalQuarter",
+                 Image::FillMethod::Vertical,
+                 0.25f,
+                 {{0, -190}, {-190, -115}, {190, -115}},
+                 {{0, -85}, {0, 0}, {0, 190}}},
+        FillCase{"Full", Image::FillMethod::Horizontal, 1.0f, {{-190, 190}, {190, -190}}, {}},
+        FillCase{"Empty", Image::FillMethod::Vertical, 0.0f, {}, {{0, -190}, {0, 0}}},
+        FillCase{"AboveOneIsFull", Image::FillMethod::Horizontal, 3.0f, {{190, 0}}, {{220, 0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RendererTest, FilledPictureIsCutNotSqueezed) {
+  auto* image = Box("Bar", nullptr, {0, 0}, {400, 400}, kWhite, Quadrants())->GetComponent<Image>();
+  image->fillAmount = 0.5f;
+  Draw();
+  // Cut, the left half shows the left blocks whole; squeezed, the green block would be here.
+  EXPECT_TRUE(Near(At(-50, 100), {255, 0, 0}));
+  EXPECT_TRUE(Near(At(-50, -100), {0, 0, 255}));
+  EXPECT_EQ(At(100, 100), kBlack);
+}
+
+TEST_F(RendererTest, ChildrenOverParentsAndLaterSiblingsOverEarlier) {
+  GameObject* parent = Box("Parent", nullptr, {0, 0}, {400, 400}, kRed);
+  Box("Child", parent, {0, 0}, {100, 100}, kGreen);
+  GameObject* first = Box("First", nullptr, {0, 300}, {100, 100}, kRed);
+  Box("Second", nullptr, {0, 300}, {100, 100}, kBlue);
+  Draw();
+  EXPECT_EQ(At(0, 0), (Rgb{0, 255, 0}));
+  EXPECT_EQ(At(150, 0), (Rgb{255, 0, 0}));
+  EXPECT_EQ(At(0, 300), (Rgb{0, 0, 255}));
+
+  first->SetAsLastSibling();
+  Draw();
+  EXPECT_EQ(At(0, 300), (Rgb{255, 0, 0}));
+}
+
+TEST_F(RendererTest, InactiveObjectsAndTheirChildrenAreNotDrawn) {
+  GameObject* parent = Box("Parent", nullptr, {0, 0}, {400, 400}, kRed);
+  GameObject* child = Box("Child", parent, {0, 0}, {100, 100}, kGreen);
+  child->SetActive(false);
+  Draw();
+  EXPECT_EQ(At(0, 0), (Rgb{255, 0, 0}));
+
+  child->SetActive(true);
+  parent->SetActive(false);
+  Draw();
+  EXPECT_EQ(At(0, 0), kBlack);
+  EXPECT_EQ(At(150, 0), kBlack);
+}
+
+TEST_F(RendererTest, RotationTurnsThePictureAboutItsPivot) {
+  GameObject* picture = Box("Picture", nullptr, {0, 0}, {400, 400}, kWhite, Quadrants());
+  picture->transform()->localEulerAngles.z = 90;  // a quarter turn anticlockwise
+  Draw();
+  EXPECT_TRUE(Near(At(-100, -100), {255, 0, 0}));  // top-left went to bottom-left
+  EXPECT_TRUE(Near(At(-100, 100), {0, 255, 0}));   // top-right to top-left
+  EXPECT_TRUE(Near(At(100, -100), {0, 0, 255}));
+  EXPECT_TRUE(Near(At(100, 100), {255, 255, 255}));
+}
+
+TEST_F(RendererTest, ParentRotationAndScaleCarryTheirChildren) {
+  GameObject* turned = Box("Turned", nullptr, {0, 0}, {10, 10}, {0, 0, 0, 0});
+  turned->transform()->localEulerAngles.z = 90;
+  Box("Bar", turned, {200, 0}, {300, 60}, kGreen);  // lies along the parent's x axis
+  GameObject* grown = Box("Grown", nullptr, {0, -500}, {10, 10}, {0, 0, 0, 0});
+  grown->transform()->localScale = {2, 2, 1};
+  Box("Small", grown, {50, 0}, {50, 50}, kRed);
+  Draw();
+  // The bar now stands upright above the centre.
+  EXPECT_EQ(At(0, 320), (Rgb{0, 255, 0}));
+  EXPECT_EQ(At(0, 80), (Rgb{0, 255, 0}));
+  EXPECT_EQ(At(120, 200), kBlack);
+  // Twice the size, twice as far: it spans 50..150 on x.
+  EXPECT_EQ(At(60, -500), (Rgb{255, 0, 0}));
+  EXPECT_EQ(At(140, -500), (Rgb{255, 0, 0}));
+  EXPECT_EQ(At(165, -500), kBlack);
+}
+
+TEST_F(RendererTest, NegativeScaleMirrorsThePicture) {
+  GameObject* picture = Box("Picture", nullptr, {0, 0}, {400, 400}, kWhite, Quadrants());
+  picture->transform()->localScale = {-1, 1, 1};
+  Draw();
+  EXPECT_TRUE(Near(At(100, 100), {255, 0, 0}));
+  EXPECT_TRUE(Near(At(-100, 100), {0, 255, 0}));
+}
+
+TEST_F(RendererTest, CanvasIsLetterboxedIntoAnOutputOfAnotherShape) {
+  // 216 x 484: the canvas keeps 216 x 384 in the middle, 50 pixel bars above and below.
+  SDL_Surface* tall = SDL_CreateRGBSurfaceWithFormat(0, 216, 484, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Renderer* sdlTall = SDL_CreateSoftwareRenderer(tall);
+  {
+    Renderer tallRenderer(sdlTall);
+    Box("Full", nullptr, {0, 0}, {1080, 1920}, kRed);
+    Box("Overflow", nullptr, {0, 1200}, {400, 400}, kGreen);  // above the canvas's top edge
+    tallRenderer.Draw();
+  }
+  auto at = [&](int x, int y) {
+    Uint32 v = reinterpret_cast<Uint32*>(static_cast<Uint8*>(tall->pixels) + y * tall->pitch)[x];
+    return Rgb{static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+               static_cast<int>(v & 0xFF)};
+  };
+  EXPECT_EQ(at(108, 10), kBlack);  // the green square would reach down to here without the clip
+  EXPECT_EQ(at(108, 35), kBlack);
+  EXPECT_EQ(at(108, 55), (Rgb{255, 0, 0}));
+  EXPECT_EQ(at(108, 242), (Rgb{255, 0, 0}));
+  EXPECT_EQ(at(108, 430), (Rgb{255, 0, 0}));
+  EXPECT_EQ(at(108, 440), kBlack);
+  SDL_DestroyRenderer(sdlTall);
+  SDL_FreeSurface(tall);
+}
+
+TEST_F(RendererTest, SceneCameraDecidesTheCanvasSize) {
+  GameObject* cameraObject = Scene::Current().CreateGameObject("UICamera");
+  cameraObject->AddComponent<Camera>()->referenceResolution = {540, 960};  // twice as close
+  Box("Square", nullptr, {200, 0}, {100, 100}, kGreen);
+  Draw();
+  // At 0.4 output pixels per unit the square spans x 150..250, that is pixels 168..208.
+  EXPECT_EQ(At(450, 0), (Rgb{0, 255, 0}));
+  EXPECT_EQ(At(200, 0), kBlack);
+}
+
+TEST_F(RendererTest, SvgIsRasterisedOnceAtTheSizeItIsDrawn) {
+  // Natural size 2 x 2: scaled up from that, the corners would be half green; drawn at size
+  // they stay empty around a sharp circle.
+  WriteFile("Dot.svg",
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2" viewBox="0 0 2 2">)"
+            R"(<circle cx="1" cy="1" r="1" fill="#00ff00"/></svg>)");
+  auto sprite = Sprite::Load("Textures/Dot");
+  ASSERT_NE(sprite, nullptr);
+  GameObject* dot = Box("Dot", nullptr, {0, 0}, {400, 400}, kWhite, sprite);
+  Draw();
+  EXPECT_TRUE(Near(At(0, 0), {0, 255, 0}));
+  EXPECT_TRUE(Near(At(150, 0), {0, 255, 0}));
+  EXPECT_EQ(At(-185, 185), kBlack);
+  EXPECT_EQ(At(185, -185), kBlack);
+  size_t first = renderer->stats().pictureRasterisations;
+  EXPECT_EQ(first, 1u);
+
+  Draw();
+  EXPECT_EQ(renderer->stats().pictureRasterisations, first);
+
+  dot->transform()->sizeDelta = {200, 200};
+  Draw();
+  EXPECT_EQ(renderer->stats().pictureRasterisations, first + 1);
+  EXPECT_TRUE(Near(At(0, 0), {0, 255, 0}));
+  EXPECT_EQ(At(-90, 90), kBlack);
+  EXPECT_EQ(At(150, 0), kBlack);
+}
+
+TEST_F(RendererTest, PicturesSharedByManyImagesAreRasterisedOncePerSize) {
+  auto sprite = Quadrants();
+  for (int i = 0; i < 5; ++i)
+    Box("Same", nullptr, {0, -800.0f + 300 * i}, {200, 200}, kWhite, sprite);
+  Box("Bigger", nullptr, {300, 0}, {300, 300}, kWhite, sprite);
+  Draw();
+  Draw();
+  EXPECT_EQ(renderer->stats().pictureRasterisations, 2u);
+}
+
+}  // namespace
+}  // namespace engine::test

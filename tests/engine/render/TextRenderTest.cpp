@@ -1,0 +1,210 @@
+// Texts on the canvas: Chinese glyphs (not boxes), colour runs, alignment, wrapping, styles,
+// the camera's scale, GUI labels on top, and one rasterisation per distinct text.
+#include <gtest/gtest.h>
+
+#include "engine/input/Gui.h"
+#include "engine/ui/Camera.h"
+#include "tests/engine/render/RenderFixture.h"
+
+namespace engine::test {
+namespace {
+
+class TextRenderTest : public RenderFixture {
+ protected:
+  Text* Write(std::string text, Vector2 size = {1000, 400}, int fontSize = 100) {
+    return Label("Label", {0, 0}, size, std::move(text), fontSize)->GetComponent<Text>();
+  }
+  int CountWhere(const std::function<bool(Rgb)>& test, int x0 = 0, int x1 = kWidth) const {
+    int n = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = x0; x < x1; ++x) n += test(Pixel(x, y)) ? 1 : 0;
+    }
+    return n;
+  }
+};
+
+TEST_F(TextRenderTest, ChineseTextDrawsInsideItsRectangle) {
+  Write("中文", {800, 200});
+  Draw();
+  PixelBox lit = Lit();
+  EXPECT_GT(lit.count, 40);
+  // The rectangle is 160 x 40 output pixels around the centre (108, 192).
+  EXPECT_GE(lit.x0, 28);
+  EXPECT_LE(lit.x1, 188);
+  EXPECT_GE(lit.y0, 172);
+  EXPECT_LE(lit.y1, 212);
+}
+
+TEST_F(TextRenderTest, MoreCharactersDrawWider) {
+  Text* text = Write("中文");
+  Draw();
+  int two = Lit().width();
+  text->text = "中文中文";
+  Draw();
+  int four = Lit().width();
+  EXPECT_GT(two, 25);
+  // Two more characters of one em each: 100 canvas units is 20 output pixels.
+  EXPECT_NEAR(four - two, 2 * 20, 2);
+}
+
+TEST_F(TextRenderTest, DifferentCharactersDrawDifferentGlyphsNotBoxes) {
+  // A font without these characters draws the same missing-glyph box for each of them.
+  Text* text = Write("中", {1000, 400}, 250);
+  Draw();
+  auto zhong = Snapshot();
+  text->text = "国";
+  Draw();
+  auto guo = Snapshot();
+  text->text = "國";  // Traditional, from the same font
+  Draw();
+  auto guoTraditional = Snapshot();
+  EXPECT_NE(zhong, guo);
+  EXPECT_NE(guo, guoTraditional);
+  EXPECT_GT(Lit().count, 100);
+}
+
+TEST_F(TextRenderTest, ColourTagsColourTheirRuns) {
+  Write("<color=#FF0000>红红</color><color=#00FF00>绿绿</color>", {1000, 400}, 150);
+  Draw();
+  PixelBox lit = Lit();
+  int middle = (lit.x0 + lit.x1) / 2;
+  auto reddish = [](Rgb c) { return c.r > 150 && c.g < 60 && c.b < 60; };
+  auto greenish = [](Rgb c) { return c.g > 150 && c.r < 60 && c.b < 60; };
+  EXPECT_GT(CountWhere(reddish, 0, middle), 30);
+  EXPECT_EQ(CountWhere(greenish, 0, middle), 0);
+  EXPECT_GT(CountWhere(greenish, middle, kWidth), 30);
+  EXPECT_EQ(CountWhere(reddish, middle, kWidth), 0);
+}
+
+class AlignmentTest : public TextRenderTest, public ::testing::WithParamInterface<TextAnchor> {};
+
+// A 1000 x 800 rectangle (200 x 160 output pixels, from (8, 112)) with one character in it.
+TEST_P(AlignmentTest, TextSitsWhereItsAnchorSays) {
+  Text* text = Write("中", {1000, 800});
+  text->alignment = GetParam();
+  Draw();
+  PixelBox lit = Lit();
+  ASSERT_GT(lit.count, 0);
+  AnchorShare share = AnchorShareOf(GetParam());
+  float expectedX = 8 + lit.width() / 2.0f + (200 - lit.width()) * share.x;
+  float expectedY = 112 + lit.height() / 2.0f + (160 - lit.height()) * share.y;
+  EXPECT_NEAR((lit.x0 + lit.x1) / 2.0f, expectedX, 4);
+  // The line is taller than the ink (room above and below the glyph): a looser fit.
+  EXPECT_NEAR((lit.y0 + lit.y1) / 2.0f, expectedY, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, AlignmentTest,
+                         ::testing::Values(TextAnchor::UpperLeft, TextAnchor::UpperCenter,
+                                           TextAnchor::UpperRight, TextAnchor::MiddleLeft,
+                                           TextAnchor::MiddleCenter, TextAnchor::MiddleRight,
+                                           TextAnchor::LowerLeft, TextAnchor::LowerCenter,
+                                           TextAnchor::LowerRight));
+
+TEST_F(TextRenderTest, LongTextWrapsAtTheRectangleWidth) {
+  Text* text = Write("这是一段很长的中文文字需要换行显示", {400, 1500});
+  Draw();
+  PixelBox wrapped = Lit();
+  EXPECT_LE(wrapped.width(), 80);
+  EXPECT_GT(wrapped.height(), 3 * 20);  // four lines of 20 pixel characters
+
+  text->wrap = false;
+  Draw();
+  PixelBox oneLine = Lit();
+  EXPECT_GT(oneLine.width(), 200);  // wider than the output: it runs off both sides
+  EXPECT_LT(oneLine.height(), 30);
+}
+
+TEST_F(TextRenderTest, StylesChangeTheInk) {
+  Text* text = Write("中文字", {1000, 400}, 150);
+  Draw();
+  int regular = Lit().count;
+  auto regularPixels = Snapshot();
+
+  text->bold = true;
+  Draw();
+  EXPECT_GT(Lit().count, regular * 11 / 10);
+
+  text->bold = false;
+  text->italic = true;
+  Draw();
+  EXPECT_NE(Snapshot(), regularPixels);
+
+  text->italic = false;
+  text->outline = true;
+  text->outlineColor = {1, 0, 0, 1};
+  Draw();
+  auto red = [](Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; };
+  EXPECT_GT(CountWhere(red), 20);
+}
+
+TEST_F(TextRenderTest, FontSizeFollowsTheCameraScale) {
+  Write("中文");
+  Draw();
+  int plain = Lit().width();
+  GameObject* cameraObject = Scene::Current().CreateGameObject("UICamera");
+  cameraObject->AddComponent<Camera>()->referenceResolution = {540, 960};
+  Draw();
+  EXPECT_NEAR(Lit().width(), 2 * plain, 3);
+}
+
+TEST_F(TextRenderTest, EachDistinctTextIsRasterisedOnce) {
+  Text* text = Write("金币");
+  Draw();
+  Draw();
+  EXPECT_EQ(renderer->stats().textRasterisations, 1u);
+  int bright = 0;
+  for (Uint32 v : Snapshot()) bright = std::max(bright, static_cast<int>(v & 0xFF));
+
+  // A fade reuses the picture and only dims it.
+  text->color.a = 0.5f;
+  Draw();
+  EXPECT_EQ(renderer->stats().textRasterisations, 1u);
+  int faded = 0;
+  for (Uint32 v : Snapshot()) faded = std::max(faded, static_cast<int>(v & 0xFF));
+  EXPECT_NEAR(faded, bright / 2, 3);
+
+  text->text = "金币+5";
+  Draw();
+  EXPECT_EQ(renderer->stats().textRasterisations, 2u);
+}
+
+TEST_F(TextRenderTest, GuiLabelsAreDrawnOnTopInScreenPixels) {
+  Box("Background", nullptr, {0, 0}, {1080, 1920}, {0, 0, 1, 1});
+  GuiStyle style;
+  style.fontSize = 20;
+  style.textColor = {1, 1, 0, 1};
+  Gui::RunPasses([&] { Gui::Label({10, 20, 150, 40}, "第一关", style); });
+  Draw();
+  int minX = kWidth, minY = kHeight, yellow = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      Rgb c = Pixel(x, y);
+      if (c.r > 200 && c.g > 200 && c.b < 60) {
+        ++yellow;
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+      }
+    }
+  }
+  EXPECT_GT(yellow, 20);
+  // From the label's top-left corner (screen origin at the top-left), within a glyph's margin.
+  EXPECT_GE(minX, 10);
+  EXPECT_LE(minX, 14);
+  EXPECT_GE(minY, 20);
+  EXPECT_LE(minY, 30);
+}
+
+TEST_F(TextRenderTest, BlankOrBrokenTextsDrawSafely) {
+  Text* text = Write("   ");
+  Draw();
+  EXPECT_EQ(Lit().count, 0);
+  text->text = "\xff\xfe\xc3";  // not UTF-8: replacement characters, drawn like any others
+  Draw();
+  EXPECT_GT(Lit().count, 0);
+  text->text = "";
+  Draw();
+  EXPECT_EQ(Lit().count, 0);
+}
+
+}  // namespace
+}  // namespace engine::test
