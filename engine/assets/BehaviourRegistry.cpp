@@ -1,5 +1,7 @@
 #include "engine/assets/BehaviourRegistry.h"
 
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <unordered_map>
 
@@ -38,6 +40,25 @@ GameObject* FieldContext::Resolve(std::string_view path) const {
 
 void FieldContext::Error(std::string_view message) const {
   Log::Warning(source + ": " + location + ": " + std::string(message));
+}
+
+bool ReadInt(const nlohmann::json& v, int& out, const FieldContext& ctx) {
+  if (!v.is_number_integer()) {
+    ctx.Error("expected an integer");
+    return false;
+  }
+  // A value past the 32-bit range would otherwise wrap silently into some other number.
+  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+  bool inRange = v.is_number_unsigned()
+                     ? v.get<std::uint64_t>() <= kMax
+                     : v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                           v.get<std::int64_t>() <= std::numeric_limits<int>::max();
+  if (!inRange) {
+    ctx.Error("expected an integer from -2147483648 to 2147483647");
+    return false;
+  }
+  out = static_cast<int>(v.get<std::int64_t>());
+  return true;
 }
 
 bool ReadVector3(const nlohmann::json& v, Vector3& out, const FieldContext& ctx) {

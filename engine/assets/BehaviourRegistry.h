@@ -41,6 +41,7 @@ struct FieldContext {
 
 // Parses the common value shapes; each reports through ctx and returns false when the value is
 // not of the shape.
+bool ReadInt(const nlohmann::json& v, int& out, const FieldContext& ctx);
 bool ReadVector3(const nlohmann::json& v, Vector3& out, const FieldContext& ctx);
 bool ReadVector2(const nlohmann::json& v, Vector2& out, const FieldContext& ctx);
 bool ReadColor(const nlohmann::json& v, Color& out, const FieldContext& ctx);
@@ -74,8 +75,7 @@ class Fields {
 
   Fields& Int(const char* name, int T::*member) {
     return Value(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
-      if (!v.is_number_integer()) return ctx.Error("expected an integer");
-      t.*member = v.get<int>();
+      ReadInt(v, t.*member, ctx);
     });
   }
   Fields& Float(const char* name, float T::*member) {
@@ -116,8 +116,9 @@ class Fields {
       if (!v.is_array()) return ctx.Error("expected a list of integers");
       (t.*member).clear();
       for (const auto& e : v) {
-        if (!e.is_number_integer()) return ctx.Error("expected a list of integers");
-        (t.*member).push_back(e.get<int>());
+        int n = 0;
+        if (!ReadInt(e, n, ctx)) return;
+        (t.*member).push_back(n);
       }
     });
   }
