@@ -66,7 +66,7 @@ class Builder {
       if (!c) continue;
       ctx.location = ref.location;
       ctx.self = c->gameObject();
-      ref.field->apply(*c, ref.value, ctx);
+      Apply(*ref.field, *c, ref.value, ctx);
     }
     for (auto& h : handlers_) BindHandler(h);
     return root;
@@ -81,6 +81,19 @@ class Builder {
   std::string FileName() const {
     size_t slash = t_.assetPath.find_last_of('/');
     return slash == std::string::npos ? t_.assetPath : t_.assetPath.substr(slash + 1);
+  }
+
+  // A setter that trips over a value of the wrong shape is reported like any bad value: one
+  // field of one file must not stop the game.
+  static void Apply(const FieldInfo& field, Component& c, const nlohmann::json& value,
+                    const FieldContext& ctx) {
+    try {
+      field.apply(c, value, ctx);
+    } catch (const nlohmann::json::exception& e) {
+      std::string_view what = e.what();  // "[json.exception.type_error.302] type must be ..."
+      if (size_t end = what.find("] "); end != std::string_view::npos) what.remove_prefix(end + 2);
+      ctx.Error(what);
+    }
   }
 
   static std::string Join(const std::string& parent, const std::string& name) {
@@ -119,7 +132,9 @@ class Builder {
       Warn(parentPath, "expected an object node");
       return nullptr;
     }
-    std::string name = node.value("name", std::string());
+    std::string name;
+    bool badName = node.contains("name") && !node["name"].is_string();
+    if (node.contains("name") && !badName) name = node["name"].get<std::string>();
     std::unique_ptr<GameObject> o;
     if (node.contains("prefab")) {
       o = BuildNested(node, parentPath);
@@ -132,6 +147,7 @@ class Builder {
       o = GameObject::CreateDetached(&node == &t_.root ? FileName() : "GameObject");
     }
     std::string path = Join(parentPath, o->name);
+    if (badName) Warn(path, "name: expects a text");
     FieldContext ctx{t_.assetPath, path, nullptr, o.get()};
     ApplyPlacement(node, *o, ctx);
 
@@ -223,7 +239,7 @@ class Builder {
         refs_.push_back({Handle<Component>(c), field, value, location});
       } else {
         ctx.location = location;
-        field->apply(*c, value, ctx);
+        Apply(*field, *c, value, ctx);
       }
     }
   }
