@@ -78,10 +78,11 @@ class Builder {
                  message);
   }
 
-  std::string FileName() const {
-    size_t slash = t_.assetPath.find_last_of('/');
-    return slash == std::string::npos ? t_.assetPath : t_.assetPath.substr(slash + 1);
+  static std::string LastSegment(const std::string& assetPath) {
+    size_t slash = assetPath.find_last_of('/');
+    return slash == std::string::npos ? assetPath : assetPath.substr(slash + 1);
   }
+  std::string FileName() const { return LastSegment(t_.assetPath); }
 
   // A setter that trips over a value of the wrong shape is reported like any bad value: one
   // field of one file must not stop the game.
@@ -102,27 +103,33 @@ class Builder {
 
   void ApplyPlacement(const nlohmann::json& node, GameObject& o, const FieldContext& ctx) {
     RectTransform& r = *o.transform();
-    if (node.contains("position")) ReadVector3(node["position"], r.localPosition, ctx);
+    // Each error line names the key it is about: "Window/BtnBack: position: expected ...".
+    auto at = [&ctx](const char* key) {
+      FieldContext keyed = ctx;
+      keyed.location += std::string(": ") + key;
+      return keyed;
+    };
+    if (node.contains("position")) ReadVector3(node["position"], r.localPosition, at("position"));
     if (node.contains("rotation")) {
       const auto& rot = node["rotation"];
       if (rot.is_number()) {
         r.localEulerAngles = {0, 0, rot.get<float>()};
       } else {
-        ReadVector3(rot, r.localEulerAngles, ctx);
+        ReadVector3(rot, r.localEulerAngles, at("rotation"));
       }
     }
     if (node.contains("scale")) {
       const auto& s = node["scale"];
       if (s.is_array() && s.size() == 2) r.localScale.z = 1;
-      ReadVector3(s, r.localScale, ctx);
+      ReadVector3(s, r.localScale, at("scale"));
     }
-    if (node.contains("size")) ReadVector2(node["size"], r.sizeDelta, ctx);
-    if (node.contains("pivot")) ReadVector2(node["pivot"], r.pivot, ctx);
+    if (node.contains("size")) ReadVector2(node["size"], r.sizeDelta, at("size"));
+    if (node.contains("pivot")) ReadVector2(node["pivot"], r.pivot, at("pivot"));
     if (node.contains("active")) {
       if (node["active"].is_boolean()) {
         o.SetActive(node["active"].get<bool>());
       } else {
-        ctx.Error("\"active\" expects true or false");
+        at("active").Error("expected true or false");
       }
     }
   }
@@ -137,7 +144,7 @@ class Builder {
     if (node.contains("name") && !badName) name = node["name"].get<std::string>();
     std::unique_ptr<GameObject> o;
     if (node.contains("prefab")) {
-      o = BuildNested(node, parentPath);
+      o = BuildNested(node, parentPath, name);
       if (!o) return nullptr;
       if (!name.empty()) o->name = name;
     } else if (!name.empty()) {
@@ -180,20 +187,24 @@ class Builder {
     return o;
   }
 
-  std::unique_ptr<GameObject> BuildNested(const nlohmann::json& node,
-                                          const std::string& parentPath) {
+  std::unique_ptr<GameObject> BuildNested(const nlohmann::json& node, const std::string& parentPath,
+                                          const std::string& name) {
     const auto& ref = node["prefab"];
+    // Errors name the node that places the template, by its own name or the template's.
+    std::string where = Join(parentPath, !name.empty()     ? name
+                                         : ref.is_string() ? LastSegment(ref.get<std::string>())
+                                                           : "GameObject");
     if (!ref.is_string()) {
-      Warn(parentPath, "\"prefab\" expects an asset path");
+      Warn(where, "prefab: expected an asset path");
       return nullptr;
     }
     if (depth_ > 16) {
-      Warn(parentPath, "templates nest too deep at '" + ref.get<std::string>() + "'");
+      Warn(where, "templates nest too deep at '" + ref.get<std::string>() + "'");
       return nullptr;
     }
     auto nested = Templates::Load(ref.get<std::string>());
     if (!nested) {
-      Warn(parentPath, "cannot place template '" + ref.get<std::string>() + "'");
+      Warn(where, "cannot place template '" + ref.get<std::string>() + "'");
       return nullptr;
     }
     return Builder(*nested, depth_ + 1).Run();
@@ -221,8 +232,11 @@ class Builder {
             handlers_.push_back({Handle<Button>(button), value.get<std::string>(), location});
           } else if (value.is_array()) {
             for (const auto& h : value) {
-              if (h.is_string())
+              if (h.is_string()) {
                 handlers_.push_back({Handle<Button>(button), h.get<std::string>(), location});
+              } else {
+                Warn(location, "expected \"Class.Method\", not " + h.dump());
+              }
             }
           } else {
             Warn(path, type + ".onClick expects \"Class.Method\" or a list of them");
