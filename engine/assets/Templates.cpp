@@ -1,5 +1,6 @@
 #include "engine/assets/Templates.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -55,7 +56,10 @@ Component* FindHandlerTarget(GameObject* from, const TypeInfo& type) {
 
 class Builder {
  public:
-  Builder(const Template& t, int depth) : t_(t), depth_(depth) {}
+  // outer: the templates placing this one, outermost first.
+  Builder(const Template& t, std::vector<std::string> outer) : t_(t), outer_(std::move(outer)) {
+    outer_.push_back(t_.assetPath);
+  }
 
   std::unique_ptr<GameObject> Run() {
     auto root = BuildNode(t_.root, "");
@@ -198,7 +202,13 @@ class Builder {
       Warn(where, "prefab: expected an asset path");
       return nullptr;
     }
-    if (depth_ > 16) {
+    // A template placing itself, directly or through others, would be built over and over
+    // (twice per level when it places itself twice).
+    if (std::find(outer_.begin(), outer_.end(), ref.get<std::string>()) != outer_.end()) {
+      Warn(where, "template '" + ref.get<std::string>() + "' places itself");
+      return nullptr;
+    }
+    if (outer_.size() > 16) {
       Warn(where, "templates nest too deep at '" + ref.get<std::string>() + "'");
       return nullptr;
     }
@@ -207,7 +217,7 @@ class Builder {
       Warn(where, "cannot place template '" + ref.get<std::string>() + "'");
       return nullptr;
     }
-    return Builder(*nested, depth_ + 1).Run();
+    return Builder(*nested, outer_).Run();
   }
 
   void AddComponent(GameObject& o, const nlohmann::json& spec, const std::string& path) {
@@ -285,7 +295,7 @@ class Builder {
   }
 
   const Template& t_;
-  int depth_;
+  std::vector<std::string> outer_;
   std::vector<PendingRef> refs_;
   std::vector<PendingHandler> handlers_;
 };
@@ -330,7 +340,7 @@ std::shared_ptr<const Template> Templates::Load(std::string_view assetPath) {
 }
 
 std::unique_ptr<GameObject> Templates::Build(const Template& t) {
-  return Builder(t, 0).Run();
+  return Builder(t, {}).Run();
 }
 
 GameObject* Templates::Instantiate(const Template& t, GameObject* parent, bool worldPositionStays) {
