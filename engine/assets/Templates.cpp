@@ -314,12 +314,19 @@ std::shared_ptr<const Template> Templates::Parse(std::string_view text, std::str
       if (text[i] == '\n') {
         ++line;
         column = 1;
-      } else {
-        ++column;
+      } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+        ++column;  // columns count characters, as an editor shows them, not UTF-8 bytes
       }
     }
+    // The parser's own words say what it found: "... column 14: syntax error ... unexpected '}'".
+    std::string_view what = e.what();
+    size_t at = what.find("column ");
+    size_t reason = at == std::string_view::npos ? at : what.find(": ", at);
     Log::Warning(t->assetPath + ".json: line " + std::to_string(line) + ", column " +
-                 std::to_string(column) + ": malformed JSON");
+                 std::to_string(column) + ": malformed JSON" +
+                 (reason == std::string_view::npos
+                      ? std::string()
+                      : " (" + std::string(what.substr(reason + 2)) + ")"));
     return nullptr;
   }
   if (!t->root.is_object()) {
