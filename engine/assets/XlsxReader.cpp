@@ -429,6 +429,11 @@ const XlsxReader::Cell& XlsxReader::At(int row, int column) const {
   return it == cells.end() ? empty : it->second;
 }
 
+int XlsxReader::NextUsedRow(int row) const {
+  auto it = cells.lower_bound({row, 0});
+  return it == cells.end() ? 0 : it->first.first;
+}
+
 std::string XlsxReader::ColumnName(int column) {
   std::string name;
   while (column > 0) {

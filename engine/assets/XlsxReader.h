@@ -38,6 +38,8 @@ class XlsxReader {
   int LastColumn() const { return lastColumn; }
   // The cell at a 1-based row and column; an empty cell where the sheet has none.
   const Cell& At(int row, int column) const;
+  // The first row at or after `row` that holds a non-empty cell; 0 when there is none.
+  int NextUsedRow(int row) const;
 
   // Spreadsheet names of columns and cells: 1 is "A", 28 is "AB"; (7, 2) is "B7".
   static std::string ColumnName(int column);

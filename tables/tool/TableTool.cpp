@@ -149,14 +149,10 @@ void TableTool::GameReadExcel(Manager& asset) const {
     }
     // A row with an empty first cell ends the table; anything below it would be lost, so the
     // sheet must have no such gap above its last used row.
-    for (int below = row; below <= last; ++below) {
-      for (int column = 1; column <= sheet.LastColumn(); ++column) {
-        if (sheet.At(below, column).IsEmpty()) continue;
-        throw TableToolError(
-            name + ": " + CellPlace(row, 1, TableRecord::Columns<Record>()[0].name) +
-            " is empty, so the table ends there, but row " + std::to_string(below) +
-            " still holds data; fill in the ID or remove the rows below it");
-      }
+    if (int below = sheet.NextUsedRow(row); below > 0) {
+      throw TableToolError(name + ": " + CellPlace(row, 1, TableRecord::Columns<Record>()[0].name) +
+                           " is empty, so the table ends there, but row " + std::to_string(below) +
+                           " still holds data; fill in the ID or remove the rows below it");
     }
   } catch (const engine::XlsxError& e) {
     throw TableToolError(e.what());

@@ -179,6 +179,10 @@ TEST(XlsxReaderFixture, ReadsAWorkbookBuiltByHand) {
   ExpectText(r, 6, 4, "line\rbreak");
   ExpectEmpty(r, 9, 1);
   ExpectEmpty(r, 9, 2);
+
+  EXPECT_EQ(r.NextUsedRow(1), 1);
+  EXPECT_EQ(r.NextUsedRow(3), 5);  // rows 3 and 4 are missing
+  EXPECT_EQ(r.NextUsedRow(7), 0);  // row 9 holds no value
 }
 
 struct BadWorkbook {
