@@ -147,6 +147,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     rect_->localEulerAngles.z = worldRot - (newParent ? newParent->rect_->worldRotationZ() : 0.0f);
     rect_->SetPosition(worldPos);
   }
+  // Into or out of a tree outside the scene: it joins or leaves the scene with its new parent.
+  SetInScene(newParent ? newParent->inScene_ : true);
   bool isActive = inScene_ && activeInHierarchy();
   if (!wasActive && isActive) Scene::Current().Activate(*this);
   if (wasActive && !isActive) Scene::Current().Deactivate(*this);
