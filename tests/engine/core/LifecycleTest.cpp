@@ -222,6 +222,26 @@ TEST_F(LifecycleTest, ComponentsAddedToALiveObjectWakeAtOnce) {
   EXPECT_EQ(TakeTrace(), (Lines{"probe.Awake", "probe.OnEnable", "added.Start", "added.Update"}));
 }
 
+TEST_F(LifecycleTest, MovingBetweenADetachedTreeAndTheSceneWakesOrSendsToSleep) {
+  // A tree built in code outside the scene: taking a piece of it into the scene wakes it up.
+  auto detached = GameObject::CreateDetached("Built");
+  GameObject* piece = detached->AdoptChild(GameObject::CreateDetached("Piece"));
+  piece->AddComponent<Probe>()->label = "piece";
+  GameObject* live = scene().CreateGameObject("Live");
+  piece->SetParent(live, false);
+  EXPECT_TRUE(piece->IsInScene());
+  EXPECT_EQ(scene().Find("Live/Piece"), piece);
+  Frames(1);
+  EXPECT_EQ(TakeTrace(), (Lines{"piece.Awake", "piece.OnEnable", "piece.Start", "piece.Update"}));
+
+  // And back out of the scene: it stops.
+  piece->SetParent(detached.get(), false);
+  EXPECT_FALSE(piece->IsInScene());
+  Frames(1);
+  EXPECT_EQ(TakeTrace(), Lines{"piece.OnDisable"});
+  EXPECT_EQ(detached->GetChild(0), piece);
+}
+
 TEST_F(LifecycleTest, ADestroyedBehaviourThatNeverWokeGetsNoOnDestroy) {
   GameObject* root = InstantiateTree();
   Frames(1);
