@@ -50,8 +50,12 @@ bool IsHit(const GameObject& object, const Affine2D& world, Vector2 point) {
   bool graphic = false;
   const BoxCollider2D* collider = nullptr;
   for (const auto& c : object.components()) {
-    if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget) graphic = true;
-    if (auto* b = dynamic_cast<const BoxCollider2D*>(c.get()); b && b->enabled()) collider = b;
+    if (c.get() == rect) continue;  // every object has one; it is no hit area
+    if (auto* g = dynamic_cast<const Graphic*>(c.get())) {
+      graphic = graphic || g->raycastTarget;
+    } else if (auto* b = dynamic_cast<const BoxCollider2D*>(c.get()); b && b->enabled()) {
+      collider = b;
+    }
   }
   if (!graphic && !collider) return false;
   Vector2 local;
@@ -60,11 +64,17 @@ bool IsHit(const GameObject& object, const Affine2D& world, Vector2 point) {
          (collider && collider->LocalBox().Contains(local));
 }
 
+// Most UI objects are not turned: their placement needs no sine and cosine.
+Affine2D LocalMatrix(const Transform& t) {
+  if (t.localEulerAngles.z != 0) return t.LocalMatrix();
+  return {t.localScale.x, 0, 0, t.localScale.y, t.localPosition.x, t.localPosition.y};
+}
+
 // Depth-first in template order, each object's world placement built from its parent's.
 void Collect(GameObject& object, const Affine2D& parentWorld, Vector2 point, int& depth,
              std::vector<RaycastResult>& hits) {
   if (!object.activeSelf()) return;
-  const Affine2D world = parentWorld * object.transform()->LocalMatrix();
+  const Affine2D world = parentWorld * LocalMatrix(*object.transform());
   const int myDepth = depth++;
   if (IsHit(object, world, point)) hits.push_back({Handle<GameObject>(&object), myDepth});
   for (const auto& child : object.children()) Collect(*child, world, point, depth, hits);

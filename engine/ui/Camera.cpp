@@ -1,6 +1,7 @@
 #include "engine/ui/Camera.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/platform/Screen.h"
@@ -9,6 +10,12 @@
 namespace engine {
 
 namespace {
+// Every camera that exists, so that finding the scene's camera need not visit every object.
+std::vector<Camera*>& Live() {
+  static std::vector<Camera*> cameras;
+  return cameras;
+}
+
 Camera* FindIn(const GameObject& object) {
   if (!object.activeSelf()) return nullptr;
   for (const auto& c : object.components()) {
@@ -56,7 +63,26 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
           v.y + (world.y + v.height / v.scale / 2) * v.scale, world.z};
 }
 
+Camera::Camera() {
+  Live().push_back(this);
+}
+
+Camera::~Camera() {
+  std::erase(Live(), this);
+}
+
 Camera* Camera::FirstEnabled() {
+  Camera* only = nullptr;
+  int candidates = 0;
+  for (Camera* c : Live()) {
+    GameObject* o = c->gameObject();
+    if (c->enabled() && o && o->IsInScene() && o->activeInHierarchy()) {
+      only = c;
+      ++candidates;
+    }
+  }
+  if (candidates <= 1) return only;
+  // Several: the first in template order.
   for (const auto& root : Scene::Current().Roots()) {
     if (Camera* camera = FindIn(*root)) return camera;
   }

@@ -13,6 +13,9 @@ class Fields;
 
 class Camera : public Component {
  public:
+  Camera();
+  ~Camera() override;
+
   Vector2 referenceResolution{1080, 1920};
 
   // Where the canvas lands on a screen, in screen pixels (origin bottom-left), and its scale

@@ -99,6 +99,14 @@ TEST_F(CameraTest, HitTestsGoThroughTheFirstEnabledCameraOrTheScreenAsCanvas) {
   EXPECT_TRUE(
       RectTransformUtility::RectangleContainsScreenPoint(slot->transform(), overSlot, camera));
 
+  // With two, template order decides, not the order they were made in.
+  GameObject* first = scene().CreateGameObject("First");
+  first->SetAsFirstSibling();
+  Camera* late = first->AddComponent<Camera>();
+  EXPECT_EQ(Camera::FirstEnabled(), late);
+  Object::DestroyImmediate(first);
+  EXPECT_EQ(Camera::FirstEnabled(), camera);
+
   camera->SetEnabled(false);
   EXPECT_EQ(Camera::FirstEnabled(), nullptr);
   EXPECT_TRUE(EventSystem::Instance().RaycastAll(overSlot).empty());
