@@ -17,6 +17,14 @@ void Button::OnPointerClick(const PointerEventData&) {
   onClick.Invoke();
 }
 
+void Button::OnSelect(const PointerEventData&) {
+  selected_ = true;
+}
+
+void Button::OnDeselect(const PointerEventData&) {
+  selected_ = false;
+}
+
 Color Button::CurrentTint() const {
   if (!interactable) return disabledTint;
   if (pressed_) return pressedTint;

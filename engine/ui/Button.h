@@ -14,7 +14,9 @@ class Fields;
 class Button : public Behaviour,
                public IPointerClickHandler,
                public IPointerDownHandler,
-               public IPointerUpHandler {
+               public IPointerUpHandler,
+               public ISelectHandler,
+               public IDeselectHandler {
  public:
   bool interactable = true;
   Event<> onClick;
@@ -26,8 +28,12 @@ class Button : public Behaviour,
   void OnPointerClick(const PointerEventData& e) override;
   void OnPointerDown(const PointerEventData& e) override;
   void OnPointerUp(const PointerEventData& e) override;
+  // A press on the button selects it; a subclass that reports selection calls these first.
+  void OnSelect(const PointerEventData& e) override;
+  void OnDeselect(const PointerEventData& e) override;
   void OnDisable() override { pressed_ = false; }
   bool isPressed() const { return pressed_; }
+  bool isSelected() const { return selected_; }
   // The tint the renderer multiplies the graphics of the button's object by.
   Color CurrentTint() const;
 
@@ -37,6 +43,7 @@ class Button : public Behaviour,
 
  private:
   bool pressed_ = false;
+  bool selected_ = false;
 };
 
 }  // namespace engine

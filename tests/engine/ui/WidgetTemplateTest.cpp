@@ -195,6 +195,7 @@ TEST_F(WidgetTemplateTest, ButtonsClickWhenInteractableAndShowThePress) {
 
   Down({0, 0});
   EXPECT_TRUE(button->isPressed());
+  EXPECT_TRUE(button->isSelected()) << "the button, not the panel above it, is selected";
   EXPECT_EQ(button->CurrentTint(), button->pressedTint);
   Up({0, 0});
   EXPECT_FALSE(button->isPressed());
@@ -221,6 +222,8 @@ TEST_F(WidgetTemplateTest, ButtonsClickWhenInteractableAndShowThePress) {
   // Clicking on the text inside the button clicks the button.
   Tap({0, 0});
   EXPECT_EQ(clicks, 2);
+  Tap({150, 150});  // the panel around it
+  EXPECT_FALSE(button->isSelected());
   (void)panel;
 }
 
