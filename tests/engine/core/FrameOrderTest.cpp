@@ -1,11 +1,14 @@
-// One frame, in order: first-frame callbacks, frame updates, due timers and delayed calls (and
-// routines), tweens, the immediate-mode GUI pass, end-of-frame destroys.
+// One frame, in order: pointer events, first-frame callbacks, frame updates, due timers and delayed
+// calls (and routines), tweens, the immediate-mode GUI pass, end-of-frame destroys.
 #include <gtest/gtest.h>
 
 #include "engine/core/Transform.h"
+#include "engine/input/EventSystem.h"
 #include "engine/time/GameTime.h"
 #include "engine/time/Routine.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/BoxCollider2D.h"
+#include "engine/ui/Camera.h"
 #include "tests/engine/core/SceneFixture.h"
 
 namespace engine {
@@ -20,6 +23,12 @@ Routine NextFrame() {
   co_await WaitForSeconds(0);
   Trace().push_back("routine");
 }
+
+// Notes a press on its object's hit box.
+class PressProbe : public Behaviour, public IPointerDownHandler {
+ public:
+  void OnPointerDown(const PointerEventData&) override { Trace().push_back("pointer down"); }
+};
 
 class FrameOrderTest : public SceneFixture {};
 
@@ -41,11 +50,18 @@ TEST_F(FrameOrderTest, PhasesRunInTheDesignedOrder) {
       if (victim) Object::Destroy(victim.get());
     };
   });
+  GameObject* pad = scene().CreateGameObject("Pad");
+  pad->AddComponent<BoxCollider2D>();
+  pad->AddComponent<PressProbe>();
+  Vector3 screen = Camera::WorldToScreen(nullptr, pad->transform()->position());
+  EventSystem::Instance().QueuePointer({PointerInput::Type::Down, 0, {screen.x, screen.y}});
   TakeTrace();
   Frames(1);
+  // The GUI runs one pass for the press, then the repaint pass.
   EXPECT_EQ(TakeTrace(),
-            (Lines{"victim.Start", "seq.Start", "victim.Update", "seq.Update", "timer", "routine",
-                   "tween", "victim.OnGUI", "seq.OnGUI", "victim.OnDisable", "victim.OnDestroy"}));
+            (Lines{"pointer down", "victim.Start", "seq.Start", "victim.Update", "seq.Update",
+                   "timer", "routine", "tween", "victim.OnGUI", "seq.OnGUI", "victim.OnGUI",
+                   "seq.OnGUI", "victim.OnDisable", "victim.OnDestroy"}));
   ASSERT_EQ(timesSeen.size(), 1u);
   EXPECT_FLOAT_EQ(timesSeen[0], test::kFrame) << "game time moves before the frame's callbacks";
   EXPECT_EQ(Time::frameCount(), 1);
