@@ -2,7 +2,8 @@
 // Immediate-mode GUI: behaviours' OnGUI runs once per pass. Pointer input of the frame gives
 // MouseDown / MouseDrag / MouseUp passes (with the pointer position), then one Repaint pass in
 // which labels are drawn on top of the scene. GUI coordinates are screen pixels with the origin
-// at the top-left.
+// at the top-left. The GUI follows one pointer: the one pressed while no other was (the mouse,
+// or the first finger down). A drag event's delta is the move since the pointer's last event.
 #include <functional>
 #include <string>
 #include <vector>
