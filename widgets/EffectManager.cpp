@@ -1,0 +1,3 @@
+#include "widgets/EffectManager.h"
+
+ENGINE_REGISTER(EffectManager);
