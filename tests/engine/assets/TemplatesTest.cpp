@@ -196,6 +196,21 @@ TEST_F(TemplatesTest, AnInstanceKeepsTheRootNameOfItsFile) {
   EXPECT_TRUE(warnings.empty()) << ::testing::PrintToString(warnings);
 }
 
+TEST_F(TemplatesTest, InstantiatingUnderAParentKeepsWorldOrLocalPlacement) {
+  // Turret.json places its root at (5, 6); the parent sits at (100, 0) with scale 2.
+  GameObject* layer = scene().CreateGameObject("Layer");
+  layer->transform()->localPosition = {100, 0, 0};
+  layer->transform()->localScale = {2, 2, 1};
+  GameObject* local = Templates::Instantiate("Prefabs/Test/Turret", layer, false);
+  GameObject* world = Templates::Instantiate("Prefabs/Test/Turret", layer, true);
+  ASSERT_TRUE(local && world);
+  EXPECT_EQ(local->transform()->localPosition, (Vector3{5, 6, 0}));
+  EXPECT_EQ(local->transform()->position(), (Vector3{110, 12, 0}));
+  EXPECT_EQ(world->transform()->position(), (Vector3{5, 6, 0}));
+  EXPECT_EQ(world->transform()->localScale, (Vector3{0.5f, 0.5f, 1}));
+  EXPECT_EQ(layer->childCount(), 2u);
+}
+
 TEST_F(TemplatesTest, ButtonsCallTheHandlersTheirTemplateNames) {
   constexpr const char* kDialog = R"({
     "name": "Dialog", "components": [{"type": "Wiring"}],

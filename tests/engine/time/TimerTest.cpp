@@ -15,6 +15,24 @@ using test::SceneFixture;
 
 class TimerTest : public SceneFixture {};
 
+// The way the game's behaviours start their beats: InvokeRepeating(&TotalGold::UpdateGold, 0, 1).
+class Beater : public Behaviour {
+ public:
+  int beats = 0;
+  void Start() override { InvokeRepeating(&Beater::Beat, 0.0f, 1.0f); }
+  void Beat() { ++beats; }
+};
+
+TEST_F(TimerTest, ABehaviourBeatsOnItsOwnMethod) {
+  auto* beater = scene().CreateGameObject("Purse")->AddComponent<Beater>();
+  Frames(1);  // Start asks in frame 1: the first beat comes in frame 2, then every second
+  EXPECT_EQ(beater->beats, 0);
+  Frames(1);
+  EXPECT_EQ(beater->beats, 1);
+  Frames(59);
+  EXPECT_EQ(beater->beats, 2);
+}
+
 struct RepeatCase {
   float firstDelay, period;
   int frames;
