@@ -1,14 +1,28 @@
 #include "engine/time/TimerQueue.h"
 
 #include <algorithm>
+#include <exception>
 #include <queue>
+#include <string>
 
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Log.h"
 #include "engine/time/GameTime.h"
 
 namespace engine {
 
 namespace {
 constexpr double kDueEpsilon = 1e-6;
+}  // namespace
+
+std::string TimerQueue::OwnerName(const Entry& e) {
+  Object* owner = e.owner ? e.owner->object : nullptr;
+  if (auto* c = dynamic_cast<Component*>(owner)) {
+    return c->TypeName() + " on " + (c->gameObject() ? c->gameObject()->Path() : "?");
+  }
+  if (auto* o = dynamic_cast<GameObject*>(owner)) return o->Path();
+  return e.owned ? "a destroyed object" : "the run";
 }
 
 TimerQueue& TimerQueue::Instance() {
@@ -71,7 +85,12 @@ void TimerQueue::Tick() {
       e->cancelled = true;
     }
     auto call = e->call;  // the call may cancel or add entries
-    call();
+    try {
+      call();
+    } catch (const std::exception& ex) {
+      // As for any other callback of a behaviour: logged, and the game goes on.
+      Log::Warning(std::string("exception in a timer of ") + OwnerName(*e) + ": " + ex.what());
+    }
     if (e->period > 0 && alive(e) && e->due <= now) due.push(e);
   }
   std::erase_if(entries_, [&](const std::unique_ptr<Entry>& e) { return !alive(e.get()); });

@@ -1,9 +1,11 @@
 #pragma once
 // Repeating timers and delayed calls, run by the frame loop after the frame updates. A repeating
 // timer fires once for each due time, in order; a delayed call never runs in the frame that
-// asked for it. Every entry has an owner and dies with it.
+// asked for it. Every entry has an owner and dies with it. A call that throws is logged and the
+// others go on.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -36,6 +38,7 @@ class TimerQueue {
     long askedInFrame;
     bool cancelled = false;
   };
+  static std::string OwnerName(const Entry& e);  // for error lines
   std::vector<std::unique_ptr<Entry>> entries_;
   int nextId_ = 1;
 };
