@@ -2,6 +2,8 @@
 // battle's 2 s shots all count on firing exactly on their due frames, once per due time.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/time/GameTime.h"
 #include "engine/time/TimerQueue.h"
 #include "tests/engine/core/SceneFixture.h"
@@ -177,6 +179,26 @@ TEST_F(TimerTest, ADelayedCallNeverRunsInTheFrameThatAskedForIt) {
                         {"from a delayed call", 4},
                         {"repeating from a delayed call", 4},
                         {"half a second", 32}}));
+}
+
+TEST_F(TimerTest, AFailingCallIsLoggedAndTheOthersGoOn) {
+  Probe* owner = AddProbe("Purse", "purse");
+  int beats = 0, after = 0;
+  owner->InvokeRepeating(
+      [&beats] {
+        ++beats;
+        throw std::out_of_range("no row 11 in the tank table");
+      },
+      1, 1);
+  owner->Invoke([&after] { ++after; }, 1);
+  TimerQueue::Instance().AddDelayed(
+      nullptr, [] { throw std::runtime_error("lost call"); }, 1);
+  Frames(120);
+  EXPECT_EQ(beats, 2) << "a repeating timer keeps its beat";
+  EXPECT_EQ(after, 1) << "a call due with the failing one still runs";
+  EXPECT_EQ(WarningsWith({"Purse", "no row 11 in the tank table"}).size(), 2u)
+      << ::testing::PrintToString(warnings);
+  EXPECT_EQ(WarningsWith({"lost call"}).size(), 1u);
 }
 
 TEST_F(TimerTest, CallsDueTogetherRunInTheOrderTheyWereAsked) {
