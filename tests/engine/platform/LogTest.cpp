@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 
 #include "engine/platform/Journal.h"
 #include "tests/engine/platform/TestFolder.h"
@@ -43,8 +42,18 @@ TEST_F(LogTest, FileLinesAreStampedTaggedFlushedAndAppended) {
   // Read while the log is still open: every line is on the disk already.
   std::vector<std::string> lines = ReadLines(file);
   ASSERT_EQ(lines.size(), 2u);
-  const std::regex stamped(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} \[(info|warning)\] .*)");
-  EXPECT_TRUE(std::regex_match(lines[0], stamped)) << lines[0];
+  // "yyyy-MM-dd HH:mm:ss " before the tag.
+  auto stamped = [](const std::string& line) {
+    const std::string shape = "dddd-dd-dd dd:dd:dd ";
+    if (line.size() < shape.size()) return false;
+    for (size_t i = 0; i < shape.size(); ++i) {
+      bool digit = line[i] >= '0' && line[i] <= '9';
+      if (shape[i] == 'd' ? !digit : line[i] != shape[i]) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(stamped(lines[0])) << lines[0];
+  EXPECT_TRUE(stamped(lines[1])) << lines[1];
   EXPECT_TRUE(lines[0].ends_with(" [info] first")) << lines[0];
   EXPECT_TRUE(lines[1].ends_with(" [warning] second")) << lines[1];
 
