@@ -1,8 +1,0 @@
-#pragma once
-#include "tables/MedalTableDataBase.h"
-
-// Queries of the medal table.
-class MedalData : public MedalTableDataBase {
- public:
-  using MedalTableDataBase::GetRecordByID;
-};
