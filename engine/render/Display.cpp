@@ -33,6 +33,32 @@ void PreferPlainFramebuffer() {
   }
 }
 
+// An "accelerated" renderer on a GL that rasterises on the CPU (Mesa's llvmpipe under Xvfb or
+// on a machine without a GPU driver) draws no faster than SDL's own software renderer, costs
+// about 80 MB more, and keeps CPU threads busy on every frame.
+bool IsSoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned kGlRenderer = 0x1F01;
+  const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+  if (!name) return false;
+  for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+    if (std::strstr(name, cpu)) return true;
+  }
+  return false;
+}
+
+SDL_Window* CreateWindow(const std::string& title, int width, int height) {
+  // Hidden until its renderer is settled, so a window swapped for another never flashes.
+  return SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                          height,
+                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+}
+
 }  // namespace
 
 std::unique_ptr<Display> Display::OpenWindow(const std::string& title, std::string& error,
@@ -48,9 +74,7 @@ std::unique_ptr<Display> Display::OpenWindow(const std::string& title, std::stri
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   bool software = IsSoftwareRequested();
   if (software) PreferPlainFramebuffer();
-  display->window_ =
-      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  display->window_ = CreateWindow(title, width, height);
   if (!display->window_) {
     error = std::string("no window: ") + SDL_GetError();
     return nullptr;
@@ -60,6 +84,18 @@ std::unique_ptr<Display> Display::OpenWindow(const std::string& title, std::stri
                                             SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!display->renderer_) {
       display->renderer_ = SDL_CreateRenderer(display->window_, -1, SDL_RENDERER_ACCELERATED);
+    }
+    if (display->renderer_ && IsSoftwareGl(display->renderer_)) {
+      Log::Info("display: GL draws on the CPU here; using the software renderer instead");
+      // A fresh window without GL, so the GL library and its buffers go with the old one.
+      SDL_DestroyRenderer(display->renderer_);
+      SDL_DestroyWindow(display->window_);
+      display->renderer_ = nullptr;
+      display->window_ = CreateWindow(title, width, height);
+      if (!display->window_) {
+        error = std::string("no window: ") + SDL_GetError();
+        return nullptr;
+      }
     }
   }
   if (!display->renderer_) {
@@ -71,6 +107,7 @@ std::unique_ptr<Display> Display::OpenWindow(const std::string& title, std::stri
     return nullptr;
   }
   if (!display->Finish(error)) return nullptr;
+  SDL_ShowWindow(display->window_);
   Application::SetHeadless(false);
   display->lastPresent_ = SDL_GetPerformanceCounter();
   SDL_RendererInfo info{};

@@ -10,12 +10,14 @@ namespace engine {
 
 namespace {
 
-constexpr size_t kMaxOpenFonts = 48;
 constexpr FcChar32 kChineseProbe = 0x4E2D;  // 中
 
 // The best match fontconfig has for a pattern such as "Arial" or "sans-serif:lang=zh-cn".
+bool fontconfigStarted = false;
+
 std::optional<FontFace> Match(const std::string& pattern, bool needChinese) {
   if (!FcInit()) return std::nullopt;
+  fontconfigStarted = true;
   FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
   if (!pat) return std::nullopt;
   FcConfigSubstitute(nullptr, pat, FcMatchPattern);
@@ -55,6 +57,8 @@ FontCache::~FontCache() {
   // After TTF_Quit the fonts' FreeType library is gone; closing them then would touch freed
   // memory, and the process is ending anyway.
   if (TTF_WasInit()) Clear();
+  // Fontconfig keeps its configuration until told to let go; a leak checker counts it otherwise.
+  if (fontconfigStarted) FcFini();
 }
 
 const FontFace* FontCache::Face(std::string_view family) {
@@ -94,10 +98,13 @@ const FontFace* FontCache::TextFace() {
 
 TTF_Font* FontCache::Open(const FontFace& face, int pixelSize, int style, int outline) {
   pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
-  Key key{face, pixelSize, style, outline};
+  Key key{face, style, outline};
   if (auto it = open_.find(key); it != open_.end()) {
-    it->second.lastUse = ++useCounter_;
-    return it->second.font;
+    Opened& opened = it->second;
+    if (opened.pixelSize != pixelSize && TTF_SetFontSize(opened.font, pixelSize) == 0) {
+      opened.pixelSize = pixelSize;
+    }
+    return opened.pixelSize == pixelSize ? opened.font : nullptr;
   }
   if (failed_.count(face)) return nullptr;
   if (!TTF_WasInit() && TTF_Init() != 0) {
@@ -117,14 +124,7 @@ TTF_Font* FontCache::Open(const FontFace& face, int pixelSize, int style, int ou
   TTF_SetFontStyle(font, style);
   TTF_SetFontOutline(font, outline);
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  if (open_.size() >= kMaxOpenFonts) {
-    auto oldest = std::min_element(open_.begin(), open_.end(), [](const auto& a, const auto& b) {
-      return a.second.lastUse < b.second.lastUse;
-    });
-    TTF_CloseFont(oldest->second.font);
-    open_.erase(oldest);
-  }
-  open_.emplace(key, Opened{font, ++useCounter_});
+  open_.emplace(key, Opened{font, pixelSize});
   return font;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Font files found through fontconfig and fonts opened with SDL_ttf, shared by the renderer and
-// the text measuring the game asks for. Fonts stay open between frames; the least recently used
-// ones are closed when many sizes have been asked for (a scale tween asks for a new size each
-// frame).
+// the text measuring the game asks for. Each face is opened once per style and outline and moved
+// between sizes: opening the CJK collection costs milliseconds, a new size almost nothing (the
+// renderer keeps what it rasterised, so sizes rarely change back and forth).
 #include <SDL2/SDL_ttf.h>
 
 #include <map>
@@ -33,7 +33,8 @@ class FontCache {
   // when the machine has none.
   const FontFace* TextFace();
   // The face at a pixel size with TTF_STYLE_* flags and an outline width in pixels; nullptr, with
-  // a warning once per face, when it cannot be opened. Valid until the next Open or Clear.
+  // a warning once per face, when it cannot be opened. It stays at that size until the next Open
+  // of the same face, style and outline, and open until Clear.
   TTF_Font* Open(const FontFace& face, int pixelSize, int style = TTF_STYLE_NORMAL,
                  int outline = 0);
   void Clear();
@@ -44,14 +45,13 @@ class FontCache {
   FontCache() = default;
   struct Opened {
     TTF_Font* font = nullptr;
-    unsigned long lastUse = 0;
+    int pixelSize = 0;
   };
-  using Key = std::tuple<FontFace, int, int, int>;
+  using Key = std::tuple<FontFace, int, int>;  // face, style, outline
   std::map<std::string, std::optional<FontFace>, std::less<>> faces_;
   std::optional<std::optional<FontFace>> textFace_;
   std::map<Key, Opened> open_;
   std::map<FontFace, bool> failed_;
-  unsigned long useCounter_ = 0;
 };
 
 }  // namespace engine

@@ -98,7 +98,13 @@ INSTANTIATE_TEST_SUITE_P(Renderer, AlignmentTest,
                                            TextAnchor::UpperRight, TextAnchor::MiddleLeft,
                                            TextAnchor::MiddleCenter, TextAnchor::MiddleRight,
                                            TextAnchor::LowerLeft, TextAnchor::LowerCenter,
-                                           TextAnchor::LowerRight));
+                                           TextAnchor::LowerRight),
+                         [](const auto& info) {
+                           for (const auto& [name, anchor] : TextAnchorNames()) {
+                             if (anchor == info.param) return std::string(name);
+                           }
+                           return std::string("Unknown");
+                         });
 
 TEST_F(TextRenderTest, LongTextWrapsAtTheRectangleWidth) {
   Text* text = Write("这是一段很长的中文文字需要换行显示", {400, 1500});
