@@ -8,9 +8,9 @@
 
 #include "frame/GameConst.h"
 #include "frame/LocalizeType.h"
+#include "progression/MedalData.h"
 #include "tables/InvestData.h"
 #include "tables/LevelData.h"
-#include "tables/MedalData.h"
 #include "tables/TankData.h"
 #include "tests/tables/TableTestFixture.h"
 
