@@ -38,6 +38,7 @@ class RecordStoreTest : public ::testing::Test {
       lines.push_back({level, std::string(line)});
     });
     savedAssetsRoot = engine::Resources::AssetsRoot();
+    savedLanguage = LocalizeType::languageType;
     WriteTables();
     engine::KeyValueStore::Close();
     ASSERT_TRUE(engine::KeyValueStore::Open(StoreFile()));
@@ -48,6 +49,7 @@ class RecordStoreTest : public ::testing::Test {
     engine::KeyValueStore::Close();
     engine::WallClock::UseSystemClock();
     engine::Resources::SetAssetsRoot(savedAssetsRoot);
+    LocalizeType::languageType = savedLanguage;
     ClearTables();
     engine::Log::SetListener({});
     engine::Log::SetQuiet(false);
@@ -115,6 +117,7 @@ class RecordStoreTest : public ::testing::Test {
 
   engine::test::TestFolder folder;
   std::filesystem::path savedAssetsRoot;
+  LanguageType savedLanguage = LanguageType::Simplified;
 };
 
 }  // namespace tankmerge::test
