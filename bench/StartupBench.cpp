@@ -2,6 +2,9 @@
 // MinimalSdlWindow, which opens a window and presents one frame. Each program is started again
 // and again as a whole process; the medians of the wall times give the ratio.
 // Goal: the game takes at most 2 times as long as the minimal program.
+// The minimal program runs twice: with SDL's default renderer (on a machine without a GPU that
+// is GL on Mesa's CPU rasteriser, which the game avoids), and told to use the software renderer
+// as the game does there, for a like-for-like figure.
 //
 // Needs a display: without DISPLAY it runs itself again under xvfb-run, or, without xvfb-run,
 // uses SDL's dummy video driver.
@@ -35,9 +38,14 @@ struct Sample {
   long maxRssKb = 0;
 };
 
-// Runs a program to its end with its output in a log file; false when it fails.
-bool RunOnce(const std::vector<std::string>& command, const fs::path& log, Sample& sample,
-             std::string& error) {
+// Runs a program to its end with its output in a log file, with extra environment variables;
+// false when it fails.
+bool RunOnce(const std::vector<std::string>& command, const std::vector<std::string>& extraEnv,
+             const fs::path& log, Sample& sample, std::string& error) {
+  std::vector<char*> envp;
+  for (const std::string& e : extraEnv) envp.push_back(const_cast<char*>(e.c_str()));
+  for (char** e = environ; *e; ++e) envp.push_back(*e);
+  envp.push_back(nullptr);
   std::vector<char*> argv;
   for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -47,7 +55,7 @@ bool RunOnce(const std::vector<std::string>& command, const fs::path& log, Sampl
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     error = "cannot start " + command[0] + ": " + std::strerror(rc);
@@ -115,17 +123,22 @@ int main(int argc, char** argv) {
                                       (work / "data").string()};
   const std::vector<std::string> yardstick{minimal};
 
-  std::vector<Sample> gameSamples, minimalSamples;
+  const std::vector<std::string> softwareEnv{"SDL_RENDER_DRIVER=software",
+                                             "SDL_FRAMEBUFFER_ACCELERATION=0"};
+
+  std::vector<Sample> gameSamples, minimalSamples, softwareSamples;
   std::string error;
   bool ok = true;
   // One unmeasured run each warms the file cache (and makes the game's data folder).
   for (int i = -1; i < runs && ok; ++i) {
-    Sample g, m;
-    ok = RunOnce(game, work / "game.log", g, error) &&
-         RunOnce(yardstick, work / "minimal.log", m, error);
+    Sample g, m, s;
+    ok = RunOnce(game, {}, work / "game.log", g, error) &&
+         RunOnce(yardstick, {}, work / "minimal.log", m, error) &&
+         RunOnce(yardstick, softwareEnv, work / "software.log", s, error);
     if (ok && i >= 0) {
       gameSamples.push_back(g);
       minimalSamples.push_back(m);
+      softwareSamples.push_back(s);
     }
   }
   std::error_code ec;
@@ -145,12 +158,16 @@ int main(int argc, char** argv) {
     for (const Sample& x : s) v.push_back(x.maxRssKb);
     return Median(v);
   };
-  double g = millis(gameSamples), m = millis(minimalSamples);
+  double g = millis(gameSamples), m = millis(minimalSamples), s = millis(softwareSamples);
   const char* video = std::getenv("SDL_VIDEODRIVER");
+  std::printf("start-up to the first presented frame (median of %d runs, %s video):\n", runs,
+              video ? video : "X11");
+  std::printf("  tankmerge                          %5.0f ms %4ld MB\n", g,
+              memory(gameSamples) / 1024);
   std::printf(
-      "start-up to the first presented frame (median of %d, %s): tankmerge %.0f ms, "
-      "%ld MB; minimal SDL window %.0f ms, %ld MB; ratio %.2f (goal: at most 2)\n",
-      runs, video ? video : "X11", g, memory(gameSamples) / 1024, m, memory(minimalSamples) / 1024,
-      g / m);
+      "  minimal SDL window, SDL's default  %5.0f ms %4ld MB  ratio %.2f (goal: at most 2)\n", m,
+      memory(minimalSamples) / 1024, g / m);
+  std::printf("  minimal SDL window, software       %5.0f ms %4ld MB  ratio %.2f\n", s,
+              memory(softwareSamples) / 1024, g / s);
   return 0;
 }

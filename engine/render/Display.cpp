@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "engine/input/EventSystem.h"
 #include "engine/platform/Application.h"
@@ -22,6 +24,25 @@ constexpr int kFramesPerSecond = 60;
 bool IsSoftwareRequested() {
   const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   return driver && SDL_strcasecmp(driver, "software") == 0;
+}
+
+// Without a GPU device node, Linux's GL can only rasterise on the CPU: skip trying it (loading
+// Mesa's llvmpipe alone costs a quarter of a second and about 80 MB that stay mapped).
+bool MayHaveGpu() {
+#ifdef __linux__
+  const char* current = SDL_GetCurrentVideoDriver();
+  std::string video = current ? current : "";
+  if (video == "dummy" || video == "offscreen") return false;
+  if (video == "x11" || video == "wayland" || video == "kmsdrm") {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+    }
+    return false;
+  }
+#endif
+  return true;
 }
 
 // The software renderer presents through the window's framebuffer; under X11 SDL would make
@@ -72,7 +93,7 @@ std::unique_ptr<Display> Display::OpenWindow(const std::string& title, std::stri
     display->ownsVideo_ = true;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  bool software = IsSoftwareRequested();
+  bool software = IsSoftwareRequested() || !MayHaveGpu();
   if (software) PreferPlainFramebuffer();
   display->window_ = CreateWindow(title, width, height);
   if (!display->window_) {
