@@ -123,10 +123,11 @@ TEST_F(ButtonScaleTest, TheFirstFrameGivesTheButtonItsHitBox) {
   EXPECT_EQ(boxed->GetComponents<engine::BoxCollider2D>().size(), 1u);
 }
 
-// An image makes the button hittable before its first frame, but it only listens from then on,
-// and only while its hit box is on.
+// With an image and a hit box of its own the button is hit before its first frame and with the
+// hit box off, but it listens only from its first frame on and only while the hit box is on.
 TEST_F(ButtonScaleTest, PressesCountFromTheFirstFrameAndWhileTheHitBoxIsOn) {
-  engine::GameObject* o = Button("[1, 1, 1]", "", R"({"type": "Image"}, )");
+  engine::GameObject* o =
+      Button("[1, 1, 1]", "", R"({"type": "Image"}, {"type": "BoxCollider2D"}, )");
   ASSERT_NE(o, nullptr);
   Down();  // delivered in the first frame, before the button is hooked up
   Frames(20);
