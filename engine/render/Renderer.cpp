@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "engine/assets/Sprite.h"
 #include "engine/core/GameObject.h"
@@ -26,6 +28,12 @@ namespace {
 // window closed long ago, or the in-between sizes of a scale tween.
 constexpr unsigned long kKeepFrames = 300;
 constexpr int kMaxPictureSide = 4096;
+// New sizes rasterised in one frame: a scale tween on many pictures at once asks for a new
+// size of each every frame; past this many, the nearest size already made is drawn scaled, and
+// the exact sizes follow in the next frames.
+constexpr int kRasterisationsPerFrame = 4;
+// Pictures kept beyond this are dropped, least recently drawn first.
+constexpr size_t kMaxPictureBytes = 96u << 20;
 
 Uint8 To8(float v) {
   return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -87,6 +95,10 @@ void Release(auto& cached) {
   if (cached.texture) SDL_DestroyTexture(cached.texture);
 }
 
+size_t Bytes(const auto& cached) {
+  return cached.texture ? static_cast<size_t>(cached.width) * cached.height * 4 : 0;
+}
+
 bool Upright(const Affine2D& m) {
   const float eps = 1e-4f * (std::fabs(m.a) + std::fabs(m.d));
   return std::fabs(m.b) <= eps && std::fabs(m.c) <= eps && m.a > 0 && m.d < 0;
@@ -118,12 +130,14 @@ void Renderer::ClearCaches() {
   for (auto& [key, c] : texts_) Release(c);
   for (auto& [key, d] : decoded_) SDL_FreeSurface(d.surface);
   pictures_.clear();
+  pictureBytes_ = 0;
   texts_.clear();
   decoded_.clear();
 }
 
 void Renderer::Draw() {
   ++frame_;
+  rasterisedThisFrame_ = 0;
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -360,6 +374,12 @@ Renderer::Cached* Renderer::Picture(const Sprite& sprite, int width, int height)
     it->second.lastFrame = frame_;
     return it->second.texture ? &it->second : nullptr;
   }
+  if (atDrawnSize && rasterisedThisFrame_ >= kRasterisationsPerFrame) {
+    if (Cached* nearest = NearestPicture(std::get<0>(key), width, height)) {
+      nearest->lastFrame = frame_;
+      return nearest;
+    }
+  }
 
   SDL_Surface* surface = nullptr;
   bool owned = true;  // false: the decoded PNG itself, which its own cache keeps
@@ -375,13 +395,31 @@ Renderer::Cached* Renderer::Picture(const Sprite& sprite, int width, int height)
     cached.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     cached.width = surface->w;
     cached.height = surface->h;
-    if (cached.texture && !atDrawnSize)
-      SDL_SetTextureScaleMode(cached.texture, SDL_ScaleModeLinear);
+    // Drawn one to one this changes nothing; scaled (a GPU, or a stand-in size) it is smooth.
+    if (cached.texture) SDL_SetTextureScaleMode(cached.texture, SDL_ScaleModeLinear);
     if (owned) SDL_FreeSurface(surface);
     ++stats_.pictureRasterisations;
+    ++rasterisedThisFrame_;
+    pictureBytes_ += Bytes(cached);
   }
   auto& slot = pictures_[key] = cached;
   return slot.texture ? &slot : nullptr;
+}
+
+Renderer::Cached* Renderer::NearestPicture(const std::string& file, int width, int height) {
+  Cached* best = nullptr;
+  long bestDistance = 0;
+  for (auto it = pictures_.lower_bound({file, 0, 0});
+       it != pictures_.end() && std::get<0>(it->first) == file; ++it) {
+    if (!it->second.texture) continue;
+    long distance = std::labs(static_cast<long>(it->second.width) * it->second.height -
+                              static_cast<long>(width) * height);
+    if (!best || distance < bestDistance) {
+      best = &it->second;
+      bestDistance = distance;
+    }
+  }
+  return best;
 }
 
 Renderer::Cached* Renderer::TextTexture(const TextRasterizer::Request& request) {
@@ -406,9 +444,24 @@ void Renderer::Evict() {
   auto stale = [&](unsigned long lastFrame) { return lastFrame + kKeepFrames < frame_; };
   std::erase_if(pictures_, [&](auto& entry) {
     if (!stale(entry.second.lastFrame)) return false;
+    pictureBytes_ -= Bytes(entry.second);
     Release(entry.second);
     return true;
   });
+  if (pictureBytes_ > kMaxPictureBytes) {
+    std::vector<std::pair<unsigned long, PictureKey>> byAge;
+    for (const auto& [key, c] : pictures_) {
+      if (c.lastFrame < frame_) byAge.emplace_back(c.lastFrame, key);
+    }
+    std::sort(byAge.begin(), byAge.end());
+    for (const auto& [age, key] : byAge) {
+      if (pictureBytes_ <= kMaxPictureBytes) break;
+      auto it = pictures_.find(key);
+      pictureBytes_ -= Bytes(it->second);
+      Release(it->second);
+      pictures_.erase(it);
+    }
+  }
   std::erase_if(texts_, [&](auto& entry) {
     if (!stale(entry.second.lastFrame)) return false;
     Release(entry.second);

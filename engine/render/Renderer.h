@@ -6,7 +6,8 @@
 //
 // Pictures are rasterised once at the size they are drawn and cached (SVGs always; PNGs too on
 // the software renderer, whose scaled copies are slow), texts once per text, size, colour, style
-// and width. Entries not drawn for a while are dropped.
+// and width. A frame makes only a few new picture sizes (others stand in, scaled, meanwhile);
+// entries not drawn for a while, or past a memory budget, are dropped.
 #include <SDL2/SDL.h>
 
 #include <cstddef>
@@ -66,6 +67,8 @@ class Renderer {
 
   // The picture as a texture drawn at width x height pixels; nullptr when it cannot be had.
   Cached* Picture(const Sprite& sprite, int width, int height);
+  // The cached size of a file closest in area to width x height, to stand in for it.
+  Cached* NearestPicture(const std::string& file, int width, int height);
   SDL_Surface* DecodedPng(const Sprite& sprite);
   Cached* TextTexture(const TextRasterizer::Request& request);
   // The local rectangle through toOutput, the part `fill` of it (from the left, or from the
@@ -78,6 +81,8 @@ class Renderer {
   SDL_Renderer* renderer_;
   bool software_ = false;
   unsigned long frame_ = 0;
+  int rasterisedThisFrame_ = 0;
+  size_t pictureBytes_ = 0;
   Stats stats_;
   std::map<PictureKey, Cached> pictures_;
   std::map<std::string, Decoded> decoded_;

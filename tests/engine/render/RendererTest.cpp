@@ -152,6 +152,17 @@ TEST_F(RendererTest, RotationTurnsThePictureAboutItsPivot) {
   EXPECT_TRUE(Near(At(100, 100), {255, 255, 255}));
 }
 
+TEST_F(RendererTest, FillTurnsWithThePicture) {
+  GameObject* bar = Box("Bar", nullptr, {0, 0}, {400, 400}, kRed);
+  bar->transform()->localEulerAngles.z = 90;
+  bar->GetComponent<Image>()->fillAmount = 0.5f;  // from the bar's own left, now at the bottom
+  Draw();
+  EXPECT_EQ(At(0, -150), (Rgb{255, 0, 0}));
+  EXPECT_EQ(At(150, -20), (Rgb{255, 0, 0}));
+  EXPECT_EQ(At(0, 150), kBlack);
+  EXPECT_EQ(At(-150, 20), kBlack);
+}
+
 TEST_F(RendererTest, ParentRotationAndScaleCarryTheirChildren) {
   GameObject* turned = Box("Turned", nullptr, {0, 0}, {10, 10}, {0, 0, 0, 0});
   turned->transform()->localEulerAngles.z = 90;
@@ -239,6 +250,31 @@ TEST_F(RendererTest, SvgIsRasterisedOnceAtTheSizeItIsDrawn) {
   EXPECT_TRUE(Near(At(0, 0), {0, 255, 0}));
   EXPECT_EQ(At(-90, 90), kBlack);
   EXPECT_EQ(At(150, 0), kBlack);
+}
+
+TEST_F(RendererTest, ManyNewSizesInOneFrameAreSpreadOverTheNextFrames) {
+  WriteFile("Dot.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2">)"
+                       R"(<circle cx="1" cy="1" r="1" fill="#00ff00"/></svg>)");
+  auto sprite = Sprite::Load("Textures/Dot");
+  ASSERT_NE(sprite, nullptr);
+  Box("First", nullptr, {0, -700}, {100, 100}, kWhite, sprite);
+  Draw();
+  ASSERT_EQ(renderer->stats().pictureRasterisations, 1u);
+
+  // Ten new sizes at once, as a scale tween over ten pictures asks for.
+  std::vector<Vector2> centres;
+  for (int i = 0; i < 10; ++i) {
+    centres.push_back({-400.0f + 200 * (i % 5), 400.0f - 300 * (i / 5)});
+    Box("Growing", nullptr, centres.back(), {110.0f + 10 * i, 110.0f + 10 * i}, kWhite, sprite);
+  }
+  std::vector<size_t> made;
+  for (int frame = 0; frame < 4; ++frame) {
+    Draw();
+    made.push_back(renderer->stats().pictureRasterisations);
+    // Every picture shows in every frame, at its exact size or scaled from a near one.
+    for (Vector2 c : centres) EXPECT_TRUE(Near(At(c.x, c.y), {0, 255, 0})) << frame;
+  }
+  EXPECT_EQ(made, (std::vector<size_t>{5, 9, 11, 11}));
 }
 
 TEST_F(RendererTest, PicturesSharedByManyImagesAreRasterisedOncePerSize) {
