@@ -1,0 +1,43 @@
+#include "frame/MusicManager.h"
+
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Log.h"
+
+ENGINE_REGISTER(MusicManager);
+
+void MusicManager::Reflect(engine::Fields<MusicManager>& f) {
+  f.Ref("bgmAS", &MusicManager::bgmAS).Bool("isMuteMap", &MusicManager::isMuteMap);
+}
+
+void MusicManager::Start() {
+  instance = SelfAs<MusicManager>();
+}
+
+void MusicManager::PlayMainBGM() {
+  PlayBGM("Main");
+}
+
+void MusicManager::PlayBGM(std::string_view bgmName) {
+  const std::string clipName = "BGM_" + std::string(bgmName);
+  if (bgmAS && bgmAS->clip && bgmAS->clip->name == clipName) return;
+  PlayOnSource("Music/BGM/" + clipName);
+}
+
+void MusicManager::PlayLevelBGM(std::string_view bgmName) {
+  PlayOnSource("Music/BGM/Level/" + std::string(bgmName));
+}
+
+void MusicManager::PlayOnSource(std::string_view assetPath) {
+  engine::AudioSource* source = bgmAS.get();
+  if (!source) {
+    engine::Log::Warning("kv MusicManager on " + gameObject()->Path() +
+                         ": no music source (bgmAS) to play " + engine::Log::Quote(assetPath));
+    return;
+  }
+  // A missing clip (reported by the load) leaves the source without music, as asked.
+  source->clip = engine::AudioClip::Load(assetPath);
+  source->Play();
+}

@@ -1,0 +1,39 @@
+#include "frame/SoundTool.h"
+
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioPlayer.h"
+#include "engine/audio/AudioSource.h"
+#include "frame/MusicManager.h"
+
+namespace {
+// The board's production and the purse's pulse.
+bool IsMainGoldSound(std::string_view soundName) {
+  return soundName == "gold_add" || soundName == "native_gold";
+}
+}  // namespace
+
+void SoundTool::Play(std::string_view soundName) {
+  if (isMuteMain && IsMainGoldSound(soundName)) return;
+  Play(soundName, 1.0f);
+}
+
+void SoundTool::Play(std::string_view soundName, float volume) {
+  PlayOneShot(engine::AudioClip::Load("Music/" + std::string(soundName)), volume);
+}
+
+void SoundTool::PlayClick() {
+  Play("click");
+}
+
+void SoundTool::PlayOneShot(const std::shared_ptr<engine::AudioClip>& clip, float volume) {
+  if (!clip) return;
+  MusicManager* music = MusicManager::instance.get();
+  engine::AudioSource* source = music ? music->bgmAS.get() : nullptr;
+  if (source) {
+    source->PlayOneShot(clip, volume);
+  } else {
+    engine::AudioPlayer::PlayOneShot(clip, volume);
+  }
+}
