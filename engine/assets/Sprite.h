@@ -11,7 +11,7 @@ namespace engine {
 
 class Sprite {
  public:
-  std::string assetPath;       // "Textures/Tank/Tank1"
+  std::string assetPath;       // "Textures/Common/Star"
   std::filesystem::path file;  // the file behind it
   bool isSvg = false;
   int width = 0, height = 0;  // natural size in pixels
