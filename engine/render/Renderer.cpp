@@ -3,10 +3,13 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "engine/assets/Sprite.h"
@@ -34,6 +37,7 @@ constexpr int kMaxPictureSide = 4096;
 constexpr int kRasterisationsPerFrame = 4;
 // Pictures kept beyond this are dropped, least recently drawn first.
 constexpr size_t kMaxPictureBytes = 96u << 20;
+constexpr size_t kMaxRasterThreads = 8;
 
 Uint8 To8(float v) {
   return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -104,6 +108,50 @@ bool Upright(const Affine2D& m) {
   return std::fabs(m.b) <= eps && std::fabs(m.c) <= eps && m.a > 0 && m.d < 0;
 }
 
+// Where an Image lands: its rectangle (fitted to the picture's aspect when asked) and its size
+// in output pixels.
+struct ImagePlacement {
+  RectTransform::Rect rect;
+  int width = 0, height = 0;
+  float fill = 1;
+};
+
+std::optional<ImagePlacement> Place(const Image& image, const Affine2D& toOutput,
+                                    const RectTransform::Rect& rect) {
+  ImagePlacement p{rect, 0, 0, std::clamp(image.fillAmount, 0.0f, 1.0f)};
+  if (image.color.a <= 0 || p.fill <= 0) return std::nullopt;
+  const Sprite* sprite = image.sprite.get();
+  RectTransform::Rect& r = p.rect;
+  if (image.preserveAspect && sprite && sprite->width > 0 && sprite->height > 0 && r.width > 0 &&
+      r.height > 0) {
+    float aspect = static_cast<float>(sprite->width) / static_cast<float>(sprite->height);
+    if (r.width / r.height > aspect) {
+      float w = r.height * aspect;
+      r.xMin += (r.width - w) / 2;
+      r.width = w;
+    } else {
+      float h = r.width / aspect;
+      r.yMin += (r.height - h) / 2;
+      r.height = h;
+    }
+  }
+  float sx = std::hypot(toOutput.a, toOutput.b), sy = std::hypot(toOutput.c, toOutput.d);
+  p.width = static_cast<int>(std::lround(std::fabs(r.width) * sx));
+  p.height = static_cast<int>(std::lround(std::fabs(r.height) * sy));
+  if (p.width < 1 || p.height < 1) return std::nullopt;
+  return p;
+}
+
+// Visits the active objects depth first in template order with their placement on the output.
+template <class Visit>
+void Walk(const GameObject& object, const Affine2D& parentToOutput, const Visit& visit) {
+  if (!object.activeSelf()) return;
+  const RectTransform* rt = object.transform();
+  Affine2D toOutput = rt ? parentToOutput * rt->LocalMatrix() : parentToOutput;
+  if (rt) visit(object, toOutput, rt->rect());
+  for (const auto& child : object.children()) Walk(*child, toOutput, visit);
+}
+
 TextRasterizer::HorizontalAlign HorizontalOf(TextAnchor anchor) {
   float share = AnchorShareOf(anchor).x;
   return share < 0.25f   ? TextRasterizer::HorizontalAlign::Left
@@ -160,7 +208,20 @@ void Renderer::Draw() {
                   static_cast<int>(std::lround(static_cast<float>(outH) - vp.y)) - top};
   // Whatever lies outside the canvas stays in the bars, as it would off a phone's screen.
   SDL_RenderSetClipRect(renderer_, &canvas);
-  for (const auto& root : Scene::Current().Roots()) DrawObject(*root, canvasToOutput);
+  RasteriseNewSvgs(canvasToOutput);
+  for (const auto& root : Scene::Current().Roots()) {
+    Walk(*root, canvasToOutput,
+         [this](const GameObject& object, const Affine2D& toOutput,
+                const RectTransform::Rect& rect) {
+           for (const auto& component : object.components()) {
+             if (auto* image = dynamic_cast<const Image*>(component.get())) {
+               DrawImage(*image, toOutput, rect);
+             } else if (auto* text = dynamic_cast<const Text*>(component.get())) {
+               DrawText(*text, toOutput, rect);
+             }
+           }
+         });
+  }
   SDL_RenderSetClipRect(renderer_, nullptr);
 
   float kx = static_cast<float>(outW) / static_cast<float>(std::max(Screen::Width(), 1));
@@ -169,54 +230,65 @@ void Renderer::Draw() {
   Evict();
 }
 
-void Renderer::DrawObject(const GameObject& object, const Affine2D& parentToOutput) {
-  if (!object.activeSelf()) return;
-  const RectTransform* rt = object.transform();
-  Affine2D toOutput = rt ? parentToOutput * rt->LocalMatrix() : parentToOutput;
-  if (rt) {
-    RectTransform::Rect rect = rt->rect();
-    for (const auto& component : object.components()) {
-      if (auto* image = dynamic_cast<const Image*>(component.get())) {
-        DrawImage(*image, toOutput, rect);
-      } else if (auto* text = dynamic_cast<const Text*>(component.get())) {
-        DrawText(*text, toOutput, rect);
-      }
-    }
-  }
-  for (const auto& child : object.children()) DrawObject(*child, toOutput);
-}
-
 void Renderer::DrawImage(const Image& image, const Affine2D& toOutput,
                          const RectTransform::Rect& rect) {
-  float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
-  if (image.color.a <= 0 || fill <= 0) return;
-  RectTransform::Rect r = rect;
-  const Sprite* sprite = image.sprite.get();
-  if (image.preserveAspect && sprite && sprite->width > 0 && sprite->height > 0 && r.width > 0 &&
-      r.height > 0) {
-    float aspect = static_cast<float>(sprite->width) / static_cast<float>(sprite->height);
-    if (r.width / r.height > aspect) {
-      float w = r.height * aspect;
-      r.xMin += (r.width - w) / 2;
-      r.width = w;
-    } else {
-      float h = r.width / aspect;
-      r.yMin += (r.height - h) / 2;
-      r.height = h;
-    }
-  }
-  float sx = std::hypot(toOutput.a, toOutput.b), sy = std::hypot(toOutput.c, toOutput.d);
-  int w = static_cast<int>(std::lround(std::fabs(r.width) * sx));
-  int h = static_cast<int>(std::lround(std::fabs(r.height) * sy));
-  if (w < 1 || h < 1) return;
+  auto place = Place(image, toOutput, rect);
+  if (!place) return;
   bool vertical = image.fillMethod == Image::FillMethod::Vertical;
-  if (!sprite) {
-    DrawRect(toOutput, r, vertical, fill, nullptr, image.color);
-    return;
+  if (!image.sprite) {
+    DrawRect(toOutput, place->rect, vertical, place->fill, nullptr, image.color);
+  } else if (const Cached* picture = Picture(*image.sprite, place->width, place->height)) {
+    DrawRect(toOutput, place->rect, vertical, place->fill, picture, image.color);
   }
-  if (const Cached* picture = Picture(*sprite, w, h)) {
-    DrawRect(toOutput, r, vertical, fill, picture, image.color);
+}
+
+void Renderer::RasteriseNewSvgs(const Affine2D& canvasToOutput) {
+  struct Job {
+    std::shared_ptr<Sprite> sprite;
+    PictureKey key;
+    SDL_Surface* surface = nullptr;
+  };
+  std::vector<Job> jobs;
+  int budget = 0;
+  for (const auto& root : Scene::Current().Roots()) {
+    Walk(*root, canvasToOutput,
+         [&](const GameObject& object, const Affine2D& toOutput, const RectTransform::Rect& rect) {
+           for (const auto& component : object.components()) {
+             auto* image = dynamic_cast<const Image*>(component.get());
+             if (!image || !image->sprite || !image->sprite->isSvg) continue;
+             auto place = Place(*image, toOutput, rect);
+             if (!place) continue;
+             PictureKey key = KeyFor(*image->sprite, place->width, place->height);
+             if (pictures_.count(key) || std::any_of(jobs.begin(), jobs.end(),
+                                                     [&](const Job& j) { return j.key == key; })) {
+               continue;
+             }
+             bool standIn = NearestPicture(std::get<0>(key), 0, 0) != nullptr;
+             if (standIn && budget >= kRasterisationsPerFrame) continue;
+             budget += standIn ? 1 : 0;
+             jobs.push_back({image->sprite, key});
+           }
+         });
   }
+  // nanosvg keeps no shared state: the pictures a new window shows come up side by side.
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < jobs.size(); i = next++) {
+      jobs[i].surface =
+          RasteriseSvg(*jobs[i].sprite, std::get<1>(jobs[i].key), std::get<2>(jobs[i].key));
+    }
+  };
+  size_t threads = std::min<size_t>(
+      {jobs.size(), kMaxRasterThreads, std::max(1u, std::thread::hardware_concurrency())});
+  std::vector<std::thread> helpers;
+  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (auto& helper : helpers) helper.join();
+  for (Job& job : jobs) {
+    if (!job.surface) Log::Warning("picture does not rasterise: " + job.sprite->file.string());
+    Store(job.key, job.surface, true);
+  }
+  rasterisedThisFrame_ += budget;
 }
 
 void Renderer::DrawText(const Text& text, const Affine2D& toOutput,
@@ -364,12 +436,18 @@ SDL_Surface* Renderer::DecodedPng(const Sprite& sprite) {
   return it->second.surface;
 }
 
-Renderer::Cached* Renderer::Picture(const Sprite& sprite, int width, int height) {
-  width = std::min(width, kMaxPictureSide);
-  height = std::min(height, kMaxPictureSide);
+Renderer::PictureKey Renderer::KeyFor(const Sprite& sprite, int width, int height) const {
   // A GPU scales for free and well: PNGs stay one texture at their natural size there.
-  bool atDrawnSize = sprite.isSvg || software_;
-  PictureKey key{sprite.file.string(), atDrawnSize ? width : 0, atDrawnSize ? height : 0};
+  if (!sprite.isSvg && !software_) return {sprite.file.string(), 0, 0};
+  return {sprite.file.string(), std::min(width, kMaxPictureSide),
+          std::min(height, kMaxPictureSide)};
+}
+
+Renderer::Cached* Renderer::Picture(const Sprite& sprite, int width, int height) {
+  PictureKey key = KeyFor(sprite, width, height);
+  width = std::get<1>(key);
+  height = std::get<2>(key);
+  bool atDrawnSize = width > 0;
   if (auto it = pictures_.find(key); it != pictures_.end()) {
     it->second.lastFrame = frame_;
     return it->second.texture ? &it->second : nullptr;
@@ -390,6 +468,11 @@ Renderer::Cached* Renderer::Picture(const Sprite& sprite, int width, int height)
     owned = atDrawnSize;
     surface = atDrawnSize ? Stretch(decoded, width, height) : decoded;
   }
+  if (surface) ++rasterisedThisFrame_;
+  return Store(key, surface, owned);
+}
+
+Renderer::Cached* Renderer::Store(const PictureKey& key, SDL_Surface* surface, bool owned) {
   Cached cached{nullptr, 0, 0, frame_};
   if (surface) {
     cached.texture = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -399,7 +482,6 @@ Renderer::Cached* Renderer::Picture(const Sprite& sprite, int width, int height)
     if (cached.texture) SDL_SetTextureScaleMode(cached.texture, SDL_ScaleModeLinear);
     if (owned) SDL_FreeSurface(surface);
     ++stats_.pictureRasterisations;
-    ++rasterisedThisFrame_;
     pictureBytes_ += Bytes(cached);
   }
   auto& slot = pictures_[key] = cached;

@@ -60,13 +60,18 @@ class Renderer {
   };
   using PictureKey = std::tuple<std::string, int, int>;  // file, drawn width, drawn height
 
-  void DrawObject(const GameObject& object, const Affine2D& canvasToOutput);
+  // Rasterises, side by side on several threads, the SVG sizes this frame will draw that are not
+  // cached yet (within the frame's budget when a near size can stand in).
+  void RasteriseNewSvgs(const Affine2D& canvasToOutput);
   void DrawImage(const Image& image, const Affine2D& toOutput, const RectTransform::Rect& rect);
   void DrawText(const Text& text, const Affine2D& toOutput, const RectTransform::Rect& rect);
   void DrawLabel(const GuiLabel& label, float screenToOutputX, float screenToOutputY);
 
   // The picture as a texture drawn at width x height pixels; nullptr when it cannot be had.
   Cached* Picture(const Sprite& sprite, int width, int height);
+  PictureKey KeyFor(const Sprite& sprite, int width, int height) const;
+  // Makes a texture of the surface (freed when owned) and caches it; nullptr for no surface.
+  Cached* Store(const PictureKey& key, SDL_Surface* surface, bool owned);
   // The cached size of a file closest in area to width x height, to stand in for it.
   Cached* NearestPicture(const std::string& file, int width, int height);
   SDL_Surface* DecodedPng(const Sprite& sprite);

@@ -252,6 +252,26 @@ TEST_F(RendererTest, SvgIsRasterisedOnceAtTheSizeItIsDrawn) {
   EXPECT_EQ(At(150, 0), kBlack);
 }
 
+TEST_F(RendererTest, NewWindowShowsAllItsPicturesInItsFirstFrame) {
+  // Eight pictures never drawn before: none may wait for a later frame, whatever the budget.
+  const Rgb colours[8] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},     {255, 255, 0},
+                          {0, 255, 255}, {255, 0, 255}, {255, 255, 255}, {255, 128, 0}};
+  for (int i = 0; i < 8; ++i) {
+    char fill[8];
+    std::snprintf(fill, sizeof fill, "#%02x%02x%02x", colours[i].r, colours[i].g, colours[i].b);
+    WriteFile("Card" + std::to_string(i) + ".svg",
+              std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)") +
+                  R"(<rect width="10" height="10" fill=")" + fill + R"("/></svg>)");
+    Box("Card", nullptr, {-300.0f + 200 * (i % 4), 300.0f - 400 * (i / 4)}, {150, 150}, kWhite,
+        Sprite::Load("Textures/Card" + std::to_string(i)));
+  }
+  Draw();
+  EXPECT_EQ(renderer->stats().pictureRasterisations, 8u);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_TRUE(Near(At(-300.0f + 200 * (i % 4), 300.0f - 400 * (i / 4)), colours[i])) << i;
+  }
+}
+
 TEST_F(RendererTest, ManyNewSizesInOneFrameAreSpreadOverTheNextFrames) {
   WriteFile("Dot.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2">)"
                        R"(<circle cx="1" cy="1" r="1" fill="#00ff00"/></svg>)");
