@@ -1,0 +1,8 @@
+#pragma once
+#include "frame/VersionType.h"
+
+// The edition this build is made for.
+class VersionTypeOnOff {
+ public:
+  static constexpr VersionType versionType = VersionType::AndroidTest;
+};
