@@ -38,7 +38,9 @@ class ScriptedPlay : public ::testing::Test {
     fs::path scriptFile = dir_ / "script.txt";
     std::ofstream(scriptFile) << script;
     fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
-    std::string cmd = env + " " + TANKMERGE_EXE + std::string(" ") + extra + " --data-dir '" +
+    // These scenarios play the engine's sample scene, not the game's main scene.
+    std::string cmd = env + " " + TANKMERGE_EXE + std::string(" ") + extra +
+                      " --scene Prefabs/Sample/SampleScene --data-dir '" +
                       (dir_ / "data").string() + "' --now \"2027-01-05 10:00:00\" --script '" +
                       scriptFile.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
     int status = std::system(cmd.c_str());

@@ -1,0 +1,74 @@
+#include "frame/Main.h"
+
+#include "engine/assets/BehaviourRegistry.h"
+#include "engine/input/Gui.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Keyboard.h"
+#include "engine/platform/Screen.h"
+#include "frame/GameData.h"
+#include "frame/LocalizeType.h"
+#include "frame/PromptUI.h"
+#include "widgets/DDD.h"
+
+ENGINE_REGISTER(Main);
+
+void Main::SetMuteStatus(bool isMute) {
+  for (auto& source : allAudio) {
+    if (source) source->mute = isMute;
+  }
+}
+
+void Main::OnBtnMute() {
+  isJingYin = !isJingYin;
+  SetMuteStatus(isJingYin);
+}
+
+void Main::Awake() {
+  LocalizeType::languageType = GameData::GetLocalLanguage();
+}
+
+void Main::Start() {
+  instance = SelfAs<Main>();
+  SetMuteStatus(GameData::IsMusicMute());
+  StartVersionCheck();
+}
+
+void Main::Update() {
+  CheckQuit();
+}
+
+void Main::OnGUI() {
+  DrawTestWatermark();
+}
+
+void Main::StartVersionCheck() {
+  DDD::DD("kv Main.StartVersionCheck: no version check in this build yet");
+}
+
+void Main::CheckQuit() {
+  // Held, not pressed: the open prompt is what keeps a held key from asking again. The Android
+  // back button arrives as Escape.
+  if (!engine::Keyboard::GetKey(engine::KeyCode::Backspace) &&
+      !engine::Keyboard::GetKey(engine::KeyCode::Escape)) {
+    return;
+  }
+  if (PromptUI::Live()) return;
+  PromptUI::Show("是否立即退出游戏?", [] { engine::Application::Quit(); }, {});
+}
+
+void Main::DrawTestWatermark() {
+  engine::GuiStyle style;
+  style.borderLeft = style.borderRight = style.borderTop = style.borderBottom = 10;
+  style.fontSize = 30;
+  style.italic = true;
+  style.textColor = {1, 1, 1, 1};
+  const float w = static_cast<float>(engine::Screen::Width());
+  const float h = static_cast<float>(engine::Screen::Height());
+  if (GameData::IsTestVersion()) engine::Gui::Label({w - 160, h - 30, 200, 80}, "Tap测试版", style);
+}
+
+void Main::Reflect(engine::Fields<Main>& f) {
+  f.Ref("UICamera", &Main::UICamera)
+      .RefList("allAudio", &Main::allAudio)
+      .Handler("OnBtnMute", &Main::OnBtnMute);
+}

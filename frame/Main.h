@@ -1,0 +1,46 @@
+#pragma once
+// The bootstrap of the main scene: it fixes the display language before anything reads a text
+// or a table, applies the stored sound setting, starts the version check, offers to quit on the
+// back or escape key, and draws the test build's watermark. It holds the UI camera that every
+// drag handler turns pointer positions into canvas points with.
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/Camera.h"
+
+namespace engine {
+template <class T>
+class Fields;
+}
+
+class Main : public engine::Behaviour {
+ public:
+  // Set on the first frame and kept for the whole run.
+  static inline engine::Handle<Main> instance;
+
+  // The state of the mute button; it starts off whatever the stored setting is.
+  bool isJingYin = false;
+  engine::Handle<engine::Camera> UICamera;
+  // The sources the sound setting mutes.
+  std::vector<engine::Handle<engine::AudioSource>> allAudio;
+
+  // Mutes or unmutes every listed source; it stores nothing.
+  void SetMuteStatus(bool isMute);
+  // A scene button's handler: flips the mute state for this run only.
+  void OnBtnMute();
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnGUI() override;
+
+  static void Reflect(engine::Fields<Main>& f);
+
+ private:
+  // Where the remote version check starts once the online services are in.
+  void StartVersionCheck();
+  void CheckQuit();
+  void DrawTestWatermark();
+};

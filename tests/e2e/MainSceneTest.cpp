@@ -1,0 +1,123 @@
+// The game's main scene under the real executable: it starts, a held back key asks once whether
+// to quit, confirming quits cleanly and cancelling plays on.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct PlayResult {
+  int exitCode = -1;
+  std::vector<json> dumps;  // one per dump line
+  std::string errors;
+};
+
+class MainScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("tankmerge-main-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The default scene, headless, with no --scene: what the play command starts.
+  PlayResult Play(const std::string& script) {
+    fs::path scriptFile = dir_ / "script.txt";
+    std::ofstream(scriptFile) << script;
+    fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
+    std::string cmd = std::string("SDL_VIDEODRIVER=dummy ") + TANKMERGE_EXE +
+                      " --headless --data-dir '" + (dir_ / "data").string() +
+                      "' --now \"2027-01-05 10:00:00\" --script '" + scriptFile.string() + "' > '" +
+                      out.string() + "' 2> '" + err.string() + "'";
+    int status = std::system(cmd.c_str());
+    PlayResult r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(out);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty()) r.dumps.push_back(json::parse(line));
+    }
+    std::stringstream ss;
+    ss << std::ifstream(err).rdbuf();
+    r.errors = ss.str();
+    return r;
+  }
+
+  static std::vector<std::string> Of(const json& events, const std::string& kind) {
+    std::vector<std::string> texts;
+    for (const auto& e : events) {
+      if (e.value("kind", "") == kind) texts.push_back(e.value("text", ""));
+    }
+    return texts;
+  }
+  static std::vector<std::string> Warnings(const json& events) {
+    std::vector<std::string> lines;
+    for (const auto& e : events) {
+      if (e.value("kind", "") == "log" && e.value("level", "") == "warning") {
+        lines.push_back(e.value("text", ""));
+      }
+    }
+    return lines;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(MainScene, StartsOnTheMainScreenWithItsLayers) {
+  auto r = Play("frames 2\ndump tree Main/GameUI\ndump events\n");
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  ASSERT_EQ(r.dumps.size(), 2u);
+  std::vector<std::string> names;
+  for (const auto& child : r.dumps[0]["children"]) names.push_back(child["name"]);
+  for (const char* root : {"Background", "LocalLayer", "LocalLayer1", "UILayer", "UIEffectRoot",
+                           "NewBieLayer", "NotifyLayer"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), root), names.end()) << root;
+  }
+  EXPECT_EQ(r.dumps[0]["children"][0]["picture"], "Textures/Main/Background");
+  EXPECT_TRUE(Warnings(r.dumps[1]).empty()) << r.dumps[1].dump();
+}
+
+TEST_F(MainScene, AHeldEscapeShowsOneQuitPromptAndConfirmQuits) {
+  auto r = Play(
+      "frames 1\n"
+      "key escape 2\n"
+      "dump events\n"
+      "tap //BtnConfirm\n"
+      "frames 5\n"
+      "dump tree //Main\n");
+  EXPECT_EQ(r.exitCode, 0) << r.errors;
+  ASSERT_EQ(r.dumps.size(), 1u) << "the run ends at the confirm, before the last dump";
+  EXPECT_EQ(Of(r.dumps[0], "prompt"), std::vector<std::string>{"是否立即退出游戏?"});
+}
+
+TEST_F(MainScene, CancellingTheQuitPromptPlaysOn) {
+  auto r = Play(
+      "key backspace 1\n"
+      "tap //BtnCancel\n"
+      "frames 30\n"
+      "dump tree Main/GameUI/NotifyLayer\n"
+      "key escape 1\n"
+      "dump events\n");
+  EXPECT_EQ(r.exitCode, 0) << r.errors;
+  ASSERT_EQ(r.dumps.size(), 2u);
+  EXPECT_TRUE(r.dumps[0]["children"].empty()) << "the prompt is gone";
+  EXPECT_EQ(Of(r.dumps[1], "prompt"),
+            (std::vector<std::string>{"是否立即退出游戏?", "是否立即退出游戏?"}));
+}
+
+}  // namespace

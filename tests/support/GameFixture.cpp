@@ -1,0 +1,109 @@
+#include "tests/support/GameFixture.h"
+
+#include <cmath>
+
+#include "engine/assets/Templates.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/input/EventSystem.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Journal.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/Camera.h"
+#include "frame/LocalizeType.h"
+
+namespace tankmerge::test {
+
+void GameFixture::SetUp() {
+  ASSERT_FALSE(folder_.Path().empty()) << "no temporary folder";
+  engine::Log::SetQuiet(true);
+  engine::Log::SetListener([this](engine::LogLevel level, std::string_view line) {
+    if (level == engine::LogLevel::Warning) warnings.emplace_back(line);
+  });
+  engine::Runtime::Reset();
+  engine::Journal::Clear();
+  engine::Audio::UseHeadless(true);
+  engine::Screen::SetSize(1080, 1920);
+  engine::Application::SetPersistentDataPath(folder_.Path());
+  engine::Application::ResetQuit();
+  engine::WallClock::Set(engine::WallClock::FromLocal(kStartTime));
+  OpenStore();
+}
+
+void GameFixture::TearDown() {
+  engine::Runtime::Reset();
+  engine::KeyValueStore::Close();
+  engine::Keyboard::SetKeyDown(engine::KeyCode::Escape, false);
+  engine::Keyboard::SetKeyDown(engine::KeyCode::Backspace, false);
+  engine::Screen::SetSize(1080, 1920);
+  engine::Application::ResetQuit();
+  engine::Application::SetSystemLanguageOverride("");
+  engine::Application::SetPersistentDataPath({});
+  engine::WallClock::UseSystemClock();
+  LocalizeType::languageType = LanguageType::Simplified;
+  engine::Journal::Clear();
+  engine::Log::SetListener({});
+  engine::Log::SetQuiet(false);
+}
+
+void GameFixture::OpenStore() {
+  ASSERT_TRUE(engine::KeyValueStore::Open(folder_.Path() / "records.db"));
+}
+
+engine::GameObject* GameFixture::Boot() {
+  return engine::Templates::Instantiate("Prefabs/Main", nullptr);
+}
+
+engine::GameObject* GameFixture::Restart() {
+  engine::Runtime::Reset();
+  engine::KeyValueStore::Close();
+  engine::Application::ResetQuit();
+  OpenStore();
+  return Boot();
+}
+
+void GameFixture::Frames(int count) {
+  for (int i = 0; i < count; ++i) engine::Runtime::Frame(kFrame);
+}
+
+void GameFixture::Step(float seconds) {
+  Frames(static_cast<int>(std::lround(seconds / kFrame)));
+}
+
+bool GameFixture::Tap(std::string_view path) {
+  engine::GameObject* target = Find(path);
+  if (!target || !target->activeInHierarchy()) return false;
+  engine::Vector3 screen = engine::Camera::WorldToScreen(engine::Camera::FirstEnabled(),
+                                                         target->transform()->WorldCenter());
+  auto& events = engine::EventSystem::Instance();
+  using Type = engine::PointerInput::Type;
+  events.QueuePointer({Type::Down, 0, {screen.x, screen.y}});
+  Frames(1);
+  events.QueuePointer({Type::Up, 0, {screen.x, screen.y}});
+  Frames(1);
+  return true;
+}
+
+void GameFixture::HoldKey(engine::KeyCode key, float seconds) {
+  engine::Keyboard::SetKeyDown(key, true);
+  Frames(std::max(1, static_cast<int>(std::lround(seconds / kFrame))));
+  engine::Keyboard::SetKeyDown(key, false);
+}
+
+engine::GameObject* GameFixture::Find(std::string_view path) {
+  return engine::Scene::Current().Find(path);
+}
+
+std::vector<std::string> GameFixture::Journal(std::string_view kind) {
+  std::vector<std::string> texts;
+  for (const auto& entry : engine::Journal::Entries()) {
+    if (entry.value("kind", "") == kind) texts.push_back(entry.value("text", ""));
+  }
+  return texts;
+}
+
+}  // namespace tankmerge::test
