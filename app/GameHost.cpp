@@ -15,6 +15,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Fonts.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/time/WallClock.h"
 
@@ -50,6 +51,8 @@ bool GameHost::Configure(std::string& error) {
   engine::Log::Info("tankmerge " + engine::Application::Version() + " starting" +
                     (options_.headless ? " headless" : ""));
   FrontEnd::SetHeadlessAudio(options_.headless);
+  // Texts sized to their content measure the same with or without a screenshot being taken.
+  engine::Fonts::InstallTextMeasure();
   return true;
 }
 

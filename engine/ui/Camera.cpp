@@ -51,16 +51,28 @@ Camera::Viewport Camera::CurrentViewport() const {
   return ViewportFor(Screen::Width(), Screen::Height());
 }
 
-Vector3 Camera::ScreenToWorldPoint(Vector2 screen) const {
-  Viewport v = CurrentViewport();
+namespace {
+Vector3 ViewportToWorld(const Camera::Viewport& v, Vector2 screen) {
   return {(screen.x - v.x) / v.scale - v.width / v.scale / 2,
           (screen.y - v.y) / v.scale - v.height / v.scale / 2, 0};
 }
-
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
-  Viewport v = CurrentViewport();
+Vector3 WorldToViewport(const Camera::Viewport& v, Vector3 world) {
   return {v.x + (world.x + v.width / v.scale / 2) * v.scale,
           v.y + (world.y + v.height / v.scale / 2) * v.scale, world.z};
+}
+// Without a camera the canvas is fitted the way the renderer fits it, so taps land on what is
+// drawn.
+Camera::Viewport DefaultViewport() {
+  return Camera::Fit(Camera::kDefaultReference, Screen::Width(), Screen::Height());
+}
+}  // namespace
+
+Vector3 Camera::ScreenToWorldPoint(Vector2 screen) const {
+  return ViewportToWorld(CurrentViewport(), screen);
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+  return WorldToViewport(CurrentViewport(), world);
 }
 
 Camera::Camera() {
@@ -90,15 +102,11 @@ Camera* Camera::FirstEnabled() {
 }
 
 Vector3 Camera::ScreenToWorld(const Camera* camera, Vector2 screen) {
-  if (camera) return camera->ScreenToWorldPoint(screen);
-  return {screen.x - static_cast<float>(Screen::Width()) / 2,
-          screen.y - static_cast<float>(Screen::Height()) / 2, 0};
+  return camera ? camera->ScreenToWorldPoint(screen) : ViewportToWorld(DefaultViewport(), screen);
 }
 
 Vector3 Camera::WorldToScreen(const Camera* camera, Vector3 world) {
-  if (camera) return camera->WorldToScreenPoint(world);
-  return {world.x + static_cast<float>(Screen::Width()) / 2,
-          world.y + static_cast<float>(Screen::Height()) / 2, world.z};
+  return camera ? camera->WorldToScreenPoint(world) : WorldToViewport(DefaultViewport(), world);
 }
 
 void Camera::Reflect(Fields<Camera>& f) {

@@ -16,7 +16,8 @@ class Camera : public Component {
   Camera();
   ~Camera() override;
 
-  Vector2 referenceResolution{1080, 1920};
+  static constexpr Vector2 kDefaultReference{1080, 1920};
+  Vector2 referenceResolution = kDefaultReference;
 
   // Where the canvas lands on a screen, in screen pixels (origin bottom-left), and its scale
   // (screen pixels per world unit).
@@ -35,15 +36,17 @@ class Camera : public Component {
 
   // The scene's first enabled camera on an active object, depth first; null when there is none.
   static Camera* FirstEnabled();
-  // Conversions through a camera, or, with none, through a canvas the size of the screen at
-  // scale 1 (its centre at the world origin).
+  // Conversions through a camera, or, with none, through the default canvas fitted to the
+  // screen the way the renderer fits it.
   static Vector3 ScreenToWorld(const Camera* camera, Vector2 screen);
   static Vector3 WorldToScreen(const Camera* camera, Vector3 world);
 
   static void Reflect(Fields<Camera>& f);  // for templates
 
- private:
+  // A canvas of the reference size fitted into a screen with letterboxing.
   static Viewport Fit(Vector2 reference, int screenWidth, int screenHeight);
+
+ private:
   bool enabled_ = true;
 };
 

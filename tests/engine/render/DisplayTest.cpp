@@ -189,7 +189,8 @@ TEST_F(WindowTest, ResizingTheWindowResizesTheScreen) {
 TEST_F(WindowTest, MouseAndTouchBecomePointerInputFromTheBottomLeft) {
   Trace().clear();
   GameObject* target = Scene::Current().CreateGameObject("Target");
-  target->transform()->sizeDelta = {540, 960};
+  target->transform()->sizeDelta = {1080,
+                                    1920};  // the whole canvas, fitted into the 540 x 960 window
   target->AddComponent<BoxCollider2D>();
   auto* receiver = target->AddComponent<Receiver>();
 

@@ -79,13 +79,13 @@ TEST_F(CameraTest, ScreenAndWorldPointsConvertBothWays) {
   }
 }
 
-TEST_F(CameraTest, HitTestsGoThroughTheFirstEnabledCameraOrTheScreenAsCanvas) {
+TEST_F(CameraTest, HitTestsGoThroughTheFirstEnabledCameraOrTheDefaultCanvas) {
   Screen::SetSize(540, 960);
   GameObject* slot = Box("Slot", nullptr, {200, 0});  // world x 150..250
-  const Vector2 overSlot{370, 480};                   // world (200, 0) through the camera
-  EXPECT_TRUE(EventSystem::Instance().RaycastAll(overSlot).empty())
-      << "no camera: the canvas is the screen, so this is world (100, 0)";
-  EXPECT_EQ(EventSystem::Instance().RaycastAll({470, 480}).size(), 1u);
+  const Vector2 overSlot{370, 480};                   // world (200, 0) on the fitted canvas
+  EXPECT_EQ(EventSystem::Instance().RaycastAll(overSlot).size(), 1u)
+      << "no camera: the default canvas is fitted as the renderer draws it";
+  EXPECT_TRUE(EventSystem::Instance().RaycastAll({470, 480}).empty()) << "world (400, 0)";
 
   GameObject* holder = scene().CreateGameObject("Main");
   GameObject* inactive = scene().CreateGameObject("Off", holder);
@@ -107,9 +107,12 @@ TEST_F(CameraTest, HitTestsGoThroughTheFirstEnabledCameraOrTheScreenAsCanvas) {
   Object::DestroyImmediate(first);
   EXPECT_EQ(Camera::FirstEnabled(), camera);
 
+  // A camera with its own canvas size maps the same screen point elsewhere.
+  camera->referenceResolution = {540, 960};
+  EXPECT_TRUE(EventSystem::Instance().RaycastAll(overSlot).empty()) << "world (100, 0)";
   camera->SetEnabled(false);
   EXPECT_EQ(Camera::FirstEnabled(), nullptr);
-  EXPECT_TRUE(EventSystem::Instance().RaycastAll(overSlot).empty());
+  EXPECT_EQ(EventSystem::Instance().RaycastAll(overSlot).size(), 1u);
 }
 
 TEST_F(CameraTest, WorldPointOnARectanglesPlaneForDragging) {
