@@ -6,9 +6,22 @@
 #include <limits>
 #include <optional>
 
+#include "engine/assets/BehaviourRegistry.h"
+#include "engine/assets/Templates.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
+#include "engine/render/Fonts.h"
+#include "engine/render/Utf8.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "frame/GameConst.h"
+#include "localisation/GameL.h"
+
+ENGINE_REGISTER(CommonFunc);
 
 namespace {
 
@@ -307,4 +320,137 @@ int CommonFunc::CeilDivision(int a, int b) {
   std::int64_t r = std::int64_t{a} % b;
   if (r > 0) q += 1;
   return static_cast<int>(std::clamp<std::int64_t>(q, INT_MIN, INT_MAX));
+}
+
+// ---- Delayed calls ----
+
+void CommonFunc::Awake() {
+  instance = SelfAs<CommonFunc>();
+}
+
+void CommonFunc::WaitToDo(WaitToEvent waitDo, float time) {
+  if (!waitDo) throw std::invalid_argument("CommonFunc::WaitToDo needs a callback, and got none");
+  // The id is known only once the call is queued; the call finds it through this cell.
+  auto id = std::make_shared<int>(0);
+  *id = Invoke(
+      [self = SelfAs<CommonFunc>(), id, waitDo = std::move(waitDo)] {
+        if (self) std::erase(self->corList, *id);
+        waitDo();
+      },
+      time);
+  corList.push_back(*id);
+}
+
+void CommonFunc::StopAllDelayedCalls() {
+  for (int id : corList) CancelInvoke(id);
+  corList = {};
+}
+
+// ---- Scene objects ----
+
+engine::GameObject* CommonFunc::CreateSceneObject(const engine::Template& orgilOb,
+                                                  engine::GameObject* parent, engine::Vector3 pos,
+                                                  engine::Vector3 scale) {
+  engine::GameObject* copy = engine::Templates::Instantiate(orgilOb, parent, true);
+  if (!copy) return nullptr;
+  copy->transform()->localPosition = pos;
+  copy->transform()->localScale = scale;
+  return copy;
+}
+
+engine::GameObject* CommonFunc::CreateNewOb(const engine::Template& orgilOb,
+                                            engine::GameObject* parent) {
+  return CreateSceneObject(orgilOb, parent, {0, 0, 0}, {1, 1, 1});
+}
+
+// ---- Images and texts ----
+
+void CommonFunc::ImgFlicker(engine::Image* img, engine::Color from, engine::Color to, float dur,
+                            int times) {
+  engine::Handle<engine::Graphic> target(img);
+  engine::Tween::Color(target, to, dur).OnComplete([target, from, to, dur, times] {
+    if (times > 0 && target)
+      ImgFlicker(static_cast<engine::Image*>(target.get()), to, from, dur, times - 1);
+  });
+}
+
+namespace {
+// The text's preferred size, when its object fits itself to it on that axis.
+std::optional<engine::Vector2> FittedSize(engine::Text* txt, bool horizontal) {
+  if (!txt || !engine::ContentSizeFitter::measure) return std::nullopt;
+  const auto* fitter = txt->GetComponent<engine::ContentSizeFitter>();
+  if (!fitter || !txt->transform()) return std::nullopt;
+  auto fit = horizontal ? fitter->horizontalFit : fitter->verticalFit;
+  if (fit != engine::ContentSizeFitter::FitMode::PreferredSize) return std::nullopt;
+  return engine::ContentSizeFitter::measure(*txt);
+}
+
+// Arial as a dynamic font of the system reports it.
+constexpr std::string_view kMeasureFont = "Arial";
+}  // namespace
+
+void CommonFunc::RefreshTxt(engine::Text* txt) {
+  if (auto size = FittedSize(txt, true)) txt->transform()->sizeDelta.x = size->x;
+}
+
+void CommonFunc::RefreshTxtV(engine::Text* txt) {
+  if (auto size = FittedSize(txt, false)) txt->transform()->sizeDelta.y = size->y;
+}
+
+int CommonFunc::GetFontlen(std::string_view str, int fontSize) {
+  return engine::Fonts::MeasureText(kMeasureFont, str, fontSize);
+}
+
+std::string CommonFunc::GetLimitFontlen(std::string_view str, int fontSize, int maxSize, int& len) {
+  len = 0;
+  std::string shown;
+  for (char32_t c : engine::Utf8::Decode(str)) {
+    len += engine::Fonts::CharacterAdvance(kMeasureFont, c, fontSize);
+    if (len < maxSize) engine::Utf8::Append(shown, c);
+  }
+  return shown;
+}
+
+// ---- Level conditions ----
+
+namespace {
+// A localised format with "{0}", "{1}", "{2}" filled in.
+std::string Fill(std::string_view format, std::initializer_list<std::string_view> values) {
+  std::string text;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '{' && i + 2 < format.size() && format[i + 2] == '}' && format[i + 1] >= '0' &&
+        format[i + 1] <= '9') {
+      size_t n = static_cast<size_t>(format[i + 1] - '0');
+      if (n < values.size()) {
+        text += values.begin()[n];
+        i += 2;
+        continue;
+      }
+    }
+    text += format[i];
+  }
+  return text;
+}
+
+// The string key that describes a condition, or none for a condition with no description.
+std::optional<std::string_view> ConditionKey(std::string_view condition) {
+  if (condition == "Gem") return "L00170";
+  if (condition == "Power") return "L00171";
+  if (condition == "Gold") return "L00172";
+  if (condition == "EvilVal") return "L00173";
+  return std::nullopt;
+}
+}  // namespace
+
+std::string CommonFunc::GetLevelConditionDesc(std::string_view condition) {
+  std::string desc;
+  for (const auto& [key, value] : ConvertString(condition)) {
+    if (!desc.empty()) desc += GameL::Key("L00169", "").value_or("");
+    std::optional<std::string_view> textKey = ConditionKey(key);
+    if (!textKey) continue;
+    std::optional<std::string> format = GameL::Key(*textKey, "");
+    if (!format) continue;
+    desc += Fill(*format, {GameConst::ColorChenFa, std::to_string(value), GameConst::ColorEnd});
+  }
+  return desc;
 }

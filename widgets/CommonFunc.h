@@ -1,16 +1,29 @@
 #pragma once
 // Small services that windows and records share: the store wrappers every record goes through,
 // deep copies, the parsers of the game's compact list texts, colour markup, time stamps and
-// ceiling division.
+// ceiling division; and, as the behaviour on the main scene, delayed calls that outlive the
+// window asking for them, scene-object copies, a colour flicker and text measuring.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class CommonFunc {
+#include "engine/core/Behaviour.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class Template;
+class Text;
+}  // namespace engine
+
+class CommonFunc : public engine::Behaviour {
  public:
   // ---- Store wrappers: the records reach the key-value store only through these. ----
 
@@ -105,9 +118,56 @@ class CommonFunc {
   // std::invalid_argument for b = 0; a quotient beyond the int range stops at its edge.
   static int CeilDivision(int a, int b);
 
-  // ---- The scene side. ----
-  // The behaviour on the main scene joins here: its instance, the delayed calls (WaitToDo,
-  // StopAllDelayedCalls), scene-object copies (CreateSceneObject, CreateNewOb), ImgFlicker,
-  // text measuring (RefreshTxt, RefreshTxtV, GetFontlen, GetLimitFontlen) and
-  // GetLevelConditionDesc.
+  // ---- The scene side: the behaviour on the main scene. ----
+
+  // Set when the behaviour is created; it lives for the whole run.
+  static inline engine::Handle<CommonFunc> instance;
+
+  using WaitToEvent = std::function<void()>;
+  // The delayed calls still waiting, started since the last StopAllDelayedCalls.
+  std::vector<int> corList;
+
+  void Awake() override;
+
+  // Calls waitDo once, on the first frame at which time seconds of game time have passed, and
+  // never in the asking frame (0 or less: the next frame). The call belongs to this behaviour,
+  // not to the asker, so it runs even after the asking window has closed: capture a handle and
+  // check it. Throws std::invalid_argument for an empty waitDo.
+  void WaitToDo(WaitToEvent waitDo, float time);
+  // Drops every delayed call still waiting; none of them runs.
+  void StopAllDelayedCalls();
+
+  // ---- Scene objects. ----
+
+  // A copy of a template under parent (nullptr: a root), active as the template's root is,
+  // attached keeping its world placement, then placed at the local position pos with the local
+  // scale scale.
+  static engine::GameObject* CreateSceneObject(const engine::Template& orgilOb,
+                                               engine::GameObject* parent, engine::Vector3 pos,
+                                               engine::Vector3 scale);
+  // CreateSceneObject at the parent's origin with scale 1.
+  static engine::GameObject* CreateNewOb(const engine::Template& orgilOb,
+                                         engine::GameObject* parent);
+
+  // ---- Images and texts. ----
+
+  // Tweens the image's colour from what it is now to `to` over dur seconds, then back to from,
+  // and so on: times + 1 tweens in all, ending on `to` for an even times and on from for an odd.
+  static void ImgFlicker(engine::Image* img, engine::Color from, engine::Color to, float dur,
+                         int times);
+  // Sizes the text's object to its content now, if its ContentSizeFitter fits that axis:
+  // RefreshTxt the width, RefreshTxtV the height.
+  static void RefreshTxt(engine::Text* txt);
+  static void RefreshTxtV(engine::Text* txt);
+
+  // The width in pixels of str (UTF-8) in "Arial" at fontSize: the sum of the characters'
+  // advances. Chinese characters, which Arial lacks, are measured in the game's CJK font.
+  static int GetFontlen(std::string_view str, int fontSize);
+  // The longest beginning of str narrower than maxSize; len gets the width of all of str.
+  static std::string GetLimitFontlen(std::string_view str, int fontSize, int maxSize, int& len);
+
+  // A level's conditions ("[Gold:10#Power:5]") as text in the current language: each of "Gem",
+  // "Power", "Gold", "EvilVal" with its number in the penalty colour, joined by "和" (L00169).
+  // Throws ParseError for a condition text that does not parse.
+  static std::string GetLevelConditionDesc(std::string_view condition);
 };
