@@ -29,8 +29,12 @@ bool IsSafeAssetPath(std::string_view assetPath) {
 }
 }  // namespace
 
-const std::filesystem::path& Resources::AssetsRoot() { return RootStorage(); }
-void Resources::SetAssetsRoot(std::filesystem::path root) { RootStorage() = std::move(root); }
+const std::filesystem::path& Resources::AssetsRoot() {
+  return RootStorage();
+}
+void Resources::SetAssetsRoot(std::filesystem::path root) {
+  RootStorage() = std::move(root);
+}
 
 std::optional<std::filesystem::path> Resources::Find(std::string_view assetPath,
                                                      std::initializer_list<std::string_view> exts) {
