@@ -9,7 +9,9 @@ std::vector<nlohmann::json>& Store() {
 }
 }  // namespace
 
-void Journal::Add(nlohmann::json entry) { Store().push_back(std::move(entry)); }
+void Journal::Add(nlohmann::json entry) {
+  Store().push_back(std::move(entry));
+}
 
 void Journal::Add(std::string_view kind, nlohmann::json fields) {
   if (!fields.is_object()) fields = nlohmann::json::object();
@@ -17,7 +19,9 @@ void Journal::Add(std::string_view kind, nlohmann::json fields) {
   Store().push_back(std::move(fields));
 }
 
-const std::vector<nlohmann::json>& Journal::Entries() { return Store(); }
+const std::vector<nlohmann::json>& Journal::Entries() {
+  return Store();
+}
 
 nlohmann::json Journal::Take() {
   nlohmann::json out = nlohmann::json::array();
@@ -26,6 +30,8 @@ nlohmann::json Journal::Take() {
   return out;
 }
 
-void Journal::Clear() { Store().clear(); }
+void Journal::Clear() {
+  Store().clear();
+}
 
 }  // namespace engine
