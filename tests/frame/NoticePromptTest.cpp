@@ -34,6 +34,13 @@ class Notices : public GameFixture {
   static std::string NoticeText() {
     return NotifyUI::Live() ? NotifyUI::Live()->contentTxt->text : "(no window)";
   }
+  static Texts Sounds() {
+    Texts clips;
+    for (const auto& entry : engine::Journal::Entries()) {
+      if (entry.value("kind", "") == "sound") clips.push_back(entry.value("clip", ""));
+    }
+    return clips;
+  }
   static int WindowsNamed(std::string_view name) {
     int n = 0;
     engine::Scene::Current().ForEach([&](engine::GameObject& o) { n += o.name == name; });
@@ -110,6 +117,7 @@ TEST_F(Notices, ConfirmRunsItsCallbackOnceAndClosesThePrompt) {
   ASSERT_TRUE(Tap("//BtnConfirm"));
   EXPECT_EQ(confirmed, 1);
   EXPECT_EQ(cancelled, 0);
+  EXPECT_EQ(Sounds(), (Texts{"click"})) << "the buttons click";
   EXPECT_FALSE(PromptUI::instance);
   EXPECT_EQ(WindowsNamed("PromptUI"), 0);
   Frames(2);
