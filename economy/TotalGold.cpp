@@ -1,0 +1,98 @@
+#include "economy/TotalGold.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/Transform.h"
+#include "engine/time/GameTime.h"
+#include "engine/time/WallClock.h"
+#include "engine/tween/Tween.h"
+#include "frame/GameConst.h"
+#include "frame/GameData.h"
+#include "frame/SaturatingInt.h"
+#include "frame/SoundTool.h"
+#include "widgets/DDD.h"
+
+ENGINE_REGISTER(TotalGold);
+
+namespace {
+constexpr std::int64_t SecondsPerDay = 86400;
+
+// The pay for d whole days away: a day's worth each, and never more than a week's when the
+// game was away longer than seven days. A clock moved back gives negative days and takes gold.
+int OfflineGoldFor(std::int64_t days) {
+  if (days > 7) return GameConst::MaxOffGold;
+  std::int64_t gold = days * SecondsPerDay;
+  return static_cast<int>(std::clamp<std::int64_t>(gold, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
+}
+}  // namespace
+
+void TotalGold::CostGold(int num) {
+  _totalGold = SaturatingInt::Sub(_totalGold, num);
+  if (TotalGold* purse = instance.get()) {
+    purse->UpdateGold();
+  } else {
+    GameData::SetTotalGold(_totalGold);
+  }
+}
+
+void TotalGold::AddGold(int num) {
+  _totalGold = SaturatingInt::Add(_totalGold, num);
+  if (TotalGold* purse = instance.get()) {
+    purse->UpdateGold();
+    purse->PlayNum();
+  } else {
+    GameData::SetTotalGold(_totalGold);
+  }
+}
+
+void TotalGold::UpdateGold() {
+  if (numTxt) numTxt->text = std::to_string(_totalGold);
+  GameData::SetTotalGold(_totalGold);
+  _totalGold = SaturatingInt::Add(_totalGold, GameConst::GoldNativeVal);
+}
+
+void TotalGold::PlayNum() {
+  if (engine::Time::time() - ti < 1.0f) return;
+  ti = engine::Time::time();
+  if (goldIcon) {
+    engine::Handle<engine::Transform> coin(goldIcon->transform());
+    engine::Tween::Scale(coin, 1.5f, 0.1f).OnComplete([coin] {
+      if (coin) engine::Tween::Scale(coin, 1.0f, 0.1f);
+    });
+  }
+  SoundTool::Play("gold_add");
+}
+
+void TotalGold::Awake() {
+  instance = SelfAs<TotalGold>();
+  // A stored purse that ran dry is not kept: the player starts again from a new purse.
+  int stored = GameData::GetTotalGold();
+  if (stored >= 1) _totalGold = stored;
+  PayOfflineGold();
+  InvokeRepeating(&TotalGold::UpdateGold, 0.0f, 1.0f);
+}
+
+void TotalGold::OnDestroy() {
+  if (instance.get() == this) instance = {};
+}
+
+void TotalGold::PayOfflineGold() {
+  RecordTime::Reading last = GameData::ReadLastLoginTime();
+  if (!last.error.empty()) {
+    // A start time we cannot read pays nothing; the purse starts over from now.
+    DDD::DEvent("kv TotalGold:", last.error, "- taken as a first start, no offline gold");
+  } else if (last.moment) {
+    std::int64_t away = engine::WallClock::Now() - *last.moment;
+    AddGold(OfflineGoldFor(away / SecondsPerDay));
+  }
+  GameData::SetLastLoginTime();
+}
+
+void TotalGold::Reflect(engine::Fields<TotalGold>& f) {
+  f.Ref("goldIcon", &TotalGold::goldIcon).Ref("numTxt", &TotalGold::numTxt);
+}
