@@ -1,0 +1,192 @@
+#include "economy/TankStage.h"
+
+#include <string>
+
+#include "economy/TankUI.h"
+#include "economy/TotalGold.h"
+#include "engine/assets/BehaviourRegistry.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "frame/GameConst.h"
+#include "frame/GameData.h"
+#include "frame/InfoUI.h"
+#include "frame/Main.h"
+#include "frame/MyLoad.h"
+#include "frame/NotifyUI.h"
+#include "frame/RecordData.h"
+#include "frame/SoundTool.h"
+#include "progression/MedalData.h"
+#include "tables/TankData.h"
+#include "widgets/DDD.h"
+#include "widgets/DropTarget.h"
+#include "widgets/EventListener.h"
+
+ENGINE_REGISTER(TankStage);
+
+namespace {
+// A tank on the board is drawn smaller than its template; the top tank's template is drawn
+// twice as large as the others, so it gets half the factor.
+constexpr float BoardScale = 0.6f;
+constexpr float TopTankBoardScale = 0.3f;
+
+// Drop targets that take a tank off the board into the inventory.
+bool IsEnlistTarget(const std::string& name) {
+  return name == "BtnConvert" || name == "Content";
+}
+
+void TellHubDragging(bool dragging) {
+  if (InfoUI* hub = InfoUI::instance.get()) hub->SetDragFightTips(dragging);
+}
+}  // namespace
+
+void TankStage::AddTank(int id) {
+  tankID = id;
+  tankOb = MyLoad::LoadOb("Tank/Tank" + std::to_string(id), tankRoot.get(), true, false);
+  if (engine::GameObject* ob = tankOb.get()) {
+    engine::Transform& t = *ob->transform();
+    t.localScale = t.localScale * (id == GameConst::MaxTankLevel ? TopTankBoardScale : BoardScale);
+  }
+  produceGold = TankData::GetProduce(id);
+  RecordData::SetStage(stageIndex, id);
+}
+
+void TankStage::ClearTank() {
+  if (!tankOb) return;
+  engine::Object::DestroyImmediate(tankOb.get());
+  tankOb = {};
+  tankID = 0;
+  RecordData::SetStage(stageIndex, 0);
+}
+
+void TankStage::FuYiTank(int id) {
+  RecordData::SetFuYiTank(id, 1);
+  MedalData::CheckMedal2();
+  MedalData::CheckMedal4(id);
+  MedalData::CheckMedal13();
+  ClearTank();
+}
+
+void TankStage::Upgrade() {
+  if (tankOb) engine::Object::DestroyImmediate(tankOb.get());
+  AddTank(tankID + 1);
+}
+
+void TankStage::ProduceGold() {
+  if (produceGold <= 0 || isEmpty() || !goldTra || !goldTxt) return;
+  goldTxt->text = std::to_string(produceGold);
+  goldTxt->color = {1, 1, 1, 1};
+  goldTra->gameObject()->SetActive(true);
+  // Up, then out, then the gold: the pay is the slot's production when the pop-up ends.
+  engine::Handle<TankStage> self = SelfAs<TankStage>();
+  engine::Handle<engine::Transform> pop = goldTra;
+  engine::Tween::Scale(pop, 2.0f, 0.3f).OnComplete([self, pop] {
+    if (!self || !pop) return;
+    engine::Tween::LocalMoveY(pop, 120.0f, 0.1f).OnComplete([self, pop] {
+      if (!self || !pop) return;
+      engine::Tween::Color(self->goldTxt, {1, 1, 1, 0}, 0.2f);
+      engine::Tween::Scale(pop, 3.0f, 0.2f).OnComplete([self, pop] {
+        if (!self || !pop) return;
+        pop->gameObject()->SetActive(false);
+        pop->localScale = {1, 1, 1};
+        pop->localPosition = {0, 0, 0};
+        TotalGold::AddGold(self->produceGold);
+      });
+    });
+  });
+}
+
+void TankStage::Start() {
+  if (!tankRoot) return;
+  EventListener* relay = EventListener::Get(tankRoot.get());
+  engine::Handle<TankStage> self = SelfAs<TankStage>();
+  relay->onBeginDrag = [self](const engine::PointerEventData& e) {
+    if (self) self->OnBeginDrag(e);
+  };
+  relay->onDrag = [self](const engine::PointerEventData& e) {
+    if (self) self->OnDrag(e);
+  };
+  relay->onEndDrag = [self](const engine::PointerEventData& e) {
+    if (self) self->OnEndDrag(e);
+  };
+}
+
+bool TankStage::PointerWorldPoint(engine::Vector2 screenPoint, engine::Vector3& world) const {
+  const engine::Camera* camera = Main::instance ? Main::instance->UICamera.get() : nullptr;
+  return engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(
+      tankRct.get(), screenPoint, camera, world);
+}
+
+void TankStage::OnBeginDrag(const engine::PointerEventData& e) {
+  TankUI* board = TankUI::instance.get();
+  if (isEmpty() || !board || !tankRct) return;
+  board->isDrag = true;
+  TellHubDragging(true);
+  DDD::DD("kv 开始拖动了....");
+  if (board->dragRoot) tankRct->SetParent(board->dragRoot.get(), true);
+  engine::Vector3 p;
+  if (PointerWorldPoint(e.position, p)) offset = tankRct->position() - p;
+}
+
+void TankStage::OnDrag(const engine::PointerEventData& e) {
+  engine::Vector3 p;
+  if (!tankRct || !PointerWorldPoint(e.position, p)) return;
+  tankRct->SetPosition({offset.x + p.x, offset.y + p.y, 0});
+}
+
+void TankStage::OnEndDrag(const engine::PointerEventData& e) {
+  if (TankUI* board = TankUI::instance.get()) board->isDrag = false;
+  TellHubDragging(false);
+  if (tankRct) {
+    tankRct->SetParent(transform(), false);
+    tankRct->localPosition = {0, 0, 0};
+    tankRct->gameObject()->SetSiblingIndex(1);
+  }
+  if (isEmpty()) return;
+  DropAt(e.position);
+}
+
+void TankStage::DropAt(engine::Vector2 screenPoint) {
+  TankUI* board = TankUI::instance.get();
+  if (!board) return;
+  const auto hits = DropTarget::HitsUnder(screenPoint);
+  if (hits.size() < 2) return;
+
+  if (IsEnlistTarget(DropTarget::ParentName(hits, 0))) {
+    FuYiTank(tankID);
+    GameData::SetDragFightCount();
+    board->ShowDragFightFinish();
+    SoundTool::Play("drag");
+    return;
+  }
+
+  std::optional<int> targetIndex =
+      DropTarget::SlotNumber(DropTarget::ParentName(hits, 1), NamePrefix);
+  if (!targetIndex || *targetIndex == stageIndex) return;
+  TankStage* target = board->GetStage(*targetIndex);
+  if (!target) return;
+
+  const int theirs = target->tankID;
+  const int mine = tankID;
+  if (theirs <= 0) {
+    target->AddTank(mine);
+    ClearTank();
+  } else if (theirs != mine) {
+    target->ClearTank();
+    target->AddTank(mine);
+    ClearTank();
+    AddTank(theirs);
+  } else if (theirs >= GameConst::MaxTankLevel) {
+    NotifyUI::Show("报告大人,已满级!", 1);
+  } else {
+    ClearTank();
+    target->Upgrade();
+  }
+}
+
+void TankStage::Reflect(engine::Fields<TankStage>& f) {
+  f.Int("stageIndex", &TankStage::stageIndex)
+      .Ref("tankRoot", &TankStage::tankRoot)
+      .Ref("tankRct", &TankStage::tankRct)
+      .Ref("goldTra", &TankStage::goldTra)
+      .Ref("goldTxt", &TankStage::goldTxt);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// One slot of the merge board: empty, or holding one tank by its ID (1..10, which is also its
+// level). Every change of the slot is stored at once under the slot's number, so the board after
+// a restart is the board at the last change. The slot's tank is dragged to move, swap, merge or
+// enlist it; the drop rules read the names of the objects under the pointer.
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Transform.h"
+#include "engine/input/PointerHandlers.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+template <class T>
+class Fields;
+}
+
+class TankStage : public engine::Behaviour {
+ public:
+  // What a slot's object is called: this prefix and the slot's number ("TankStage5").
+  static constexpr std::string_view NamePrefix = "TankStage";
+
+  // The slot's number from 1; it ends the slot's object name and keys its record.
+  int stageIndex = 0;
+  // The touch area that receives the drags; the tank's object is made under it.
+  engine::Handle<engine::GameObject> tankRoot;
+  // The part that follows the pointer during a drag and carries the tank.
+  engine::Handle<engine::RectTransform> tankRct;
+  // The gold pop-up of a production: hidden when idle, at the origin, scale 1.
+  engine::Handle<engine::Transform> goldTra;
+  engine::Handle<engine::Text> goldTxt;
+  // Gold per beat of the tank last put into the slot (kept when the slot is emptied).
+  int produceGold = 0;
+  int tankID = 0;
+  // During a drag: the tank's position minus the pointer's world point at the start.
+  engine::Vector3 offset;
+  engine::Handle<engine::GameObject> tankOb;
+
+  bool isEmpty() const { return tankID <= 0; }
+
+  // Puts a tank into the slot (empty, or its old object destroyed first) and stores the slot.
+  void AddTank(int tankID);
+  // Empties a slot that has a tank object and stores it; a slot without one is left alone.
+  void ClearTank();
+  // Enlists the slot's tank into the inventory and empties the slot.
+  void FuYiTank(int tankID);
+  // The slot's tank becomes the next level.
+  void Upgrade();
+  // One production: the pop-up rises and fades, then the purse gets the gold.
+  void ProduceGold();
+
+  void Start() override;
+
+  static void Reflect(engine::Fields<TankStage>& f);
+
+ private:
+  void OnBeginDrag(const engine::PointerEventData& e);
+  void OnDrag(const engine::PointerEventData& e);
+  void OnEndDrag(const engine::PointerEventData& e);
+  // Where the tank let go at a screen point ends up: enlisted, moved, swapped or merged.
+  void DropAt(engine::Vector2 screenPoint);
+  // The pointer's world point on the plane of the dragged part, through the UI camera.
+  bool PointerWorldPoint(engine::Vector2 screenPoint, engine::Vector3& world) const;
+};

@@ -1,0 +1,120 @@
+#include "economy/TankUI.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "engine/assets/BehaviourRegistry.h"
+#include "engine/tween/Tween.h"
+#include "frame/GameConst.h"
+#include "frame/NotifyUI.h"
+#include "frame/PromptUI.h"
+#include "frame/RecordData.h"
+#include "frame/RecordKey.h"
+#include "frame/SoundTool.h"
+#include "tables/TankData.h"
+#include "widgets/DDD.h"
+
+ENGINE_REGISTER(TankUI);
+
+TankStage* TankUI::GetEmptyStage() const {
+  for (const auto& stage : stageList) {
+    if (stage && stage->tankID <= 0) return stage.get();
+  }
+  return nullptr;
+}
+
+TankStage* TankUI::GetStage(int index) const {
+  for (const auto& stage : stageList) {
+    if (stage && stage->stageIndex == index) return stage.get();
+  }
+  return nullptr;
+}
+
+bool TankUI::HasTank() const {
+  return std::any_of(stageList.begin(), stageList.end(),
+                     [](const auto& stage) { return stage && !stage->isEmpty(); });
+}
+
+void TankUI::AllInFight(CallBackEvent callBack) {
+  if (!HasTank()) {
+    NotifyUI::Show("大人,没有可服役的战坦,请购买.", 1);
+    return;
+  }
+  engine::Handle<TankUI> self = SelfAs<TankUI>();
+  PromptUI::Show("确定将雇佣中坦克召回服役?",
+                 [self, callBack] {
+                   if (!self) return;
+                   for (const auto& stage : self->stageList) {
+                     if (stage && !stage->isEmpty()) stage->FuYiTank(stage->tankID);
+                   }
+                   callBack.Invoke();
+                   SoundTool::Play("drag");
+                 },
+                 {});
+}
+
+void TankUI::OnBtnAllInFight() {
+  AllInFight({});
+}
+
+void TankUI::ShowDragFightFinish() {
+  engine::Handle<engine::Transform> banner = dragFightFinish;
+  if (!banner) return;
+  banner->gameObject()->SetActive(true);
+  engine::Tween::LocalMoveY(banner, DragFightFinishTopY, 0.5f).OnComplete([banner] {
+    if (!banner) return;
+    banner->gameObject()->SetActive(false);
+    banner->localPosition = DragFightFinishRest;
+  });
+}
+
+int TankUI::GetMaxTankProduceGold() const {
+  int lastTank = 0;
+  for (const auto& stage : stageList) {
+    if (stage && !stage->isEmpty()) lastTank = stage->tankID;
+  }
+  if (lastTank <= 0) return GameConst::AdbGold;
+  std::int64_t gold = std::int64_t{GameConst::AdbGoldRate} * TankData::GetProduce(lastTank);
+  return static_cast<int>(
+      std::clamp<std::int64_t>(gold, GameConst::AdbGold, std::numeric_limits<int>::max()));
+}
+
+void TankUI::SetStageInfo() {
+  for (size_t p = 0; p < stageList.size(); ++p) {
+    const int stageID = static_cast<int>(p) + 1;
+    const int stored = RecordData::GetStageTank(stageID);
+    if (stored <= 0 || !stageList[p]) continue;
+    if (stored > GameConst::MaxTankLevel) {
+      // No tank has this ID: the slot shows empty until the player fills it.
+      DDD::DEvent("kv TankUI: record", RecordKey::Stage(stageID), "holds", stored,
+                  "- not a tank ID, the slot stays empty");
+      continue;
+    }
+    stageList[p]->AddTank(stored);
+  }
+}
+
+void TankUI::UpdateProduceGold() {
+  for (const auto& stage : stageList) {
+    if (stage) stage->ProduceGold();
+  }
+  if (HasTank()) SoundTool::Play("native_gold");
+}
+
+void TankUI::Awake() {
+  instance = SelfAs<TankUI>();
+  SetStageInfo();
+  InvokeRepeating(&TankUI::UpdateProduceGold, 3.0f, 3.0f);
+}
+
+void TankUI::OnDestroy() {
+  if (instance.get() == this) instance = {};
+}
+
+void TankUI::Reflect(engine::Fields<TankUI>& f) {
+  f.RefList("stageList", &TankUI::stageList)
+      .Ref("dragRoot", &TankUI::dragRoot)
+      .Ref("dragFightFinish", &TankUI::dragFightFinish)
+      .Handler("OnBtnAllInFight", &TankUI::OnBtnAllInFight);
+}
