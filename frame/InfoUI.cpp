@@ -1,0 +1,50 @@
+#include "frame/InfoUI.h"
+
+#include <cmath>
+
+#include "economy/TankUI.h"
+#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/Transform.h"
+#include "frame/NotifyUI.h"
+#include "frame/SettingUI.h"
+
+ENGINE_REGISTER(InfoUI);
+
+bool InfoUI::IsBoardDragging() {
+  TankUI* board = TankUI::instance.get();
+  return board && board->isDrag;
+}
+
+void InfoUI::OnBtnJingPaiClick() {
+  if (IsBoardDragging()) return;
+  NotifyUI::Show("功能尚未开放,敬请期待!", 1);
+}
+
+void InfoUI::OnBtnSettingClick() {
+  if (SettingUI* settings = SettingUI::GetInstance()) settings->ShowUI();
+}
+
+void InfoUI::SetDragFightTips(bool) {}
+
+void InfoUI::PlayFuBenQiu() {
+  if (!fuBenTra) return;
+  engine::Vector3& euler = fuBenTra->transform()->localEulerAngles;
+  // Kept within one turn, so the angle never grows until it loses precision.
+  euler.z = std::fmod(euler.z + GlobeStepDegrees, 360.0f);
+}
+
+void InfoUI::Awake() {
+  instance = SelfAs<InfoUI>();
+  InvokeRepeating(&InfoUI::PlayFuBenQiu, 0.0f, GlobeStepSeconds);
+}
+
+void InfoUI::OnDestroy() {
+  if (instance.get() == this) instance = {};
+}
+
+void InfoUI::Reflect(engine::Fields<InfoUI>& f) {
+  f.Ref("dragFightTips", &InfoUI::dragFightTips)
+      .Ref("fuBenTra", &InfoUI::fuBenTra)
+      .Handler("OnBtnJingPaiClick", &InfoUI::OnBtnJingPaiClick)
+      .Handler("OnBtnSettingClick", &InfoUI::OnBtnSettingClick);
+}

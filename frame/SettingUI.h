@@ -1,0 +1,32 @@
+#pragma once
+// The settings window: one switch for all of the game's sound, stored at every press so the next
+// start applies it, and the application's version.
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/Text.h"
+#include "frame/WindowSingleton.h"
+
+class SettingUI : public WindowSingleton<SettingUI> {
+ public:
+  static constexpr WindowTemplate Template{"SettingUI/SettingUI", LayerType::UILayer};
+
+  // The face shown while sound is on, and the one shown while it is off.
+  engine::Handle<engine::GameObject> soundOpenOb;
+  engine::Handle<engine::GameObject> soundCloseOb;
+  engine::Handle<engine::Text> versionTxt;
+
+  // Shows the faces of the stored sound setting, then the window.
+  void ShowUI() override;
+
+  // The sound-on face mutes, the sound-off face unmutes.
+  void OnBtnOpenSound();
+  void OnBtnCloseSound();
+  void OnBtnClose();
+
+  void Start() override;
+
+  static void Reflect(engine::Fields<SettingUI>& f);
+
+ private:
+  void SetMuteStatus(bool isMute);
+};
