@@ -1,0 +1,157 @@
+// The gold purse on the main screen: its beat, the gold paid for the time away, spending and
+// earning with and without its display, and the coin's pulse.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "economy/TotalGold.h"
+#include "engine/core/Object.h"
+#include "tests/economy/MainScreenFixture.h"
+#include "widgets/CommonFunc.h"
+
+namespace tankmerge::test {
+namespace {
+
+class TotalGoldTest : public MainScreenFixture {
+ protected:
+  static std::string Shown() { return TextOf("//GoldPanel/NumTxt"); }
+  static int StoredGold() { return Stored("TotalGold"); }
+
+  // A new program start on the current store, with a purse and a last start time stored.
+  void StartWith(int storedGold, const std::string& lastStart) {
+    CommonFunc::PutStoreInt("TotalGold", storedGold);
+    CommonFunc::PutStoreStr("LastLoginTime", lastStart);
+    TotalGold::ResetToProgramStart();
+    engine::Audio::Headless()->ClearPlays();
+    ASSERT_NE(Restart(), nullptr);
+    Frames(1);
+  }
+};
+
+TEST_F(TotalGoldTest, FirstStartShowsTheNewPurseAndEachBeatAddsTen) {
+  BootScreen();
+  EXPECT_EQ(Shown(), "10000");
+  EXPECT_EQ(StoredGold(), 10000);
+  EXPECT_EQ(TotalGold::totalGold(), 10010);  // the shown and stored value trails by one beat
+  EXPECT_EQ(CommonFunc::GetStoreStr("LastLoginTime"), "2027-01-05 10:00:00");
+
+  Step(1.0f);
+  EXPECT_EQ(Shown(), "10010");
+  EXPECT_EQ(StoredGold(), 10010);
+  Step(3.0f);
+  EXPECT_EQ(Shown(), "10040");
+  EXPECT_EQ(StoredGold(), 10040);
+  EXPECT_EQ(TotalGold::totalGold(), 10050);
+}
+
+TEST_F(TotalGoldTest, TimeAwayPaysItsWholeDaysUpToAWeek) {
+  struct Case {
+    const char* away;
+    const char* lastStart;
+    int paid;
+  };
+  const std::vector<Case> cases = {
+      {"30 minutes", "2027-01-05 09:30:00", 0},
+      {"2 days 23 hours", "2027-01-02 11:00:00", 2 * 86400},
+      {"7 days", "2026-12-29 10:00:00", 604800},
+      {"8 days", "2026-12-28 10:00:00", 604800},
+      {"40 days", "2026-11-26 10:00:00", 604800},
+      {"clock moved back 5 hours", "2027-01-05 15:00:00", 0},
+      {"clock moved back 1 day 5 hours", "2027-01-06 15:00:00", -86400},
+  };
+  BootScreen();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.away);
+    StartWith(1000000, c.lastStart);
+    // The payment's own show-and-store step added one beat, and the first beat one more.
+    EXPECT_EQ(StoredGold(), 1000000 + c.paid + 10);
+    EXPECT_EQ(Shown(), std::to_string(1000000 + c.paid + 10));
+    EXPECT_EQ(CommonFunc::GetStoreStr("LastLoginTime"), "2027-01-05 10:00:00");
+    // The game is less than a second old: the payment neither pulses nor sounds.
+    EXPECT_EQ(SoundCount("gold_add"), 0);
+  }
+}
+
+TEST_F(TotalGoldTest, AStartTimeThatIsNotADateCountsAsAFirstStart) {
+  BootScreen();
+  StartWith(50000, "昨天早上");
+  EXPECT_EQ(StoredGold(), 50000);  // no offline pay, only the first beat
+  EXPECT_EQ(TotalGold::totalGold(), 50010);
+  EXPECT_EQ(CommonFunc::GetStoreStr("LastLoginTime"), "2027-01-05 10:00:00");
+  std::vector<std::string> said = WarningsOf("LastLoginTime");
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("昨天早上"), std::string::npos) << said[0];
+
+  Step(2.0f);  // and the beat goes on
+  EXPECT_EQ(StoredGold(), 50020);
+}
+
+TEST_F(TotalGoldTest, AStoredPurseOfZeroOrLessStartsAgainFromANewPurse) {
+  BootScreen();
+  for (int stored : {0, -500, 1}) {
+    SCOPED_TRACE(stored);
+    StartWith(stored, "");
+    EXPECT_EQ(StoredGold(), stored >= 1 ? stored : 10000);
+  }
+}
+
+TEST_F(TotalGoldTest, SpendingAndEarningRunTheBeatsStepWhileThePurseIsShown) {
+  BootScreen();
+  Step(1.5f);
+  const int shown = std::stoi(Shown());
+  ASSERT_EQ(TotalGold::totalGold(), shown + 10);
+
+  TotalGold::CostGold(500);
+  EXPECT_EQ(Shown(), std::to_string(shown - 500 + 10));
+  EXPECT_EQ(StoredGold(), shown - 500 + 10);
+  EXPECT_EQ(TotalGold::totalGold(), shown - 500 + 20);
+
+  TotalGold::AddGold(100);
+  EXPECT_EQ(Shown(), std::to_string(shown - 500 + 20 + 100));
+  EXPECT_EQ(TotalGold::totalGold(), shown - 500 + 20 + 100 + 10);
+}
+
+TEST_F(TotalGoldTest, WithoutItsDisplayThePurseStoresItsTotalAsItIs) {
+  BootScreen();
+  Step(1.5f);
+  engine::Object::DestroyImmediate(Find("//GoldPanel"));
+  ASSERT_FALSE(TotalGold::instance);
+  const int total = TotalGold::totalGold();
+
+  TotalGold::CostGold(300);
+  EXPECT_EQ(StoredGold(), total - 300);
+  TotalGold::AddGold(50);
+  EXPECT_EQ(StoredGold(), total - 250);
+  EXPECT_EQ(TotalGold::totalGold(), total - 250);
+  EXPECT_EQ(SoundCount("gold_add"), 0);
+
+  Step(3.0f);  // the beat went with the display
+  EXPECT_EQ(StoredGold(), total - 250);
+}
+
+TEST_F(TotalGoldTest, TwoEarningsWithinASecondPulseAndSoundOnce) {
+  BootScreen();
+  Step(1.5f);
+  engine::Transform* coin = Find("//GoldPanel/Coin")->transform();
+  const int before = TotalGold::totalGold();
+
+  TotalGold::AddGold(5);
+  TotalGold::AddGold(7);
+  EXPECT_EQ(TotalGold::totalGold(), before + 5 + 10 + 7 + 10);
+  EXPECT_EQ(SoundCount("gold_add"), 1);
+  Step(0.1f);
+  EXPECT_NEAR(coin->localScale.x, 1.5f, 0.05f);
+  Step(0.15f);
+  EXPECT_NEAR(coin->localScale.x, 1.0f, 0.01f);
+
+  Step(0.6f);  // still within the second of the first pulse
+  TotalGold::AddGold(1);
+  EXPECT_EQ(SoundCount("gold_add"), 1);
+  Step(0.3f);
+  TotalGold::AddGold(1);
+  EXPECT_EQ(SoundCount("gold_add"), 2);
+}
+
+}  // namespace
+}  // namespace tankmerge::test

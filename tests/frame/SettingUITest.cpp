@@ -1,0 +1,87 @@
+// The settings window: the faces of the stored sound setting, the switch that mutes every listed
+// audio source and stores the choice, the version line and closing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/platform/Application.h"
+#include "frame/Main.h"
+#include "frame/SettingUI.h"
+#include "tests/economy/MainScreenFixture.h"
+
+namespace tankmerge::test {
+namespace {
+
+class SettingUITest : public MainScreenFixture {
+ protected:
+  void OpenSettings() {
+    ASSERT_TRUE(Tap("//BtnSetting"));
+    Frames(1);  // the window registers on its first frame
+    ASSERT_NE(SettingUI::instance.get(), nullptr);
+  }
+  static bool FaceShown(const std::string& name) {
+    engine::GameObject* face = Find("//SettingUI/Panel/SoundRow/" + name);
+    return face && face->activeInHierarchy();
+  }
+  static bool AllMuted() {
+    for (const auto& source : Main::instance->allAudio) {
+      if (source && !source->mute) return false;
+    }
+    return !Main::instance->allAudio.empty();
+  }
+};
+
+TEST_F(SettingUITest, TheWindowShowsTheVersion) {
+  BootScreen();
+  OpenSettings();
+  EXPECT_EQ(TextOf("//SettingUI/Panel/VersionTxt"), "Ver : " + engine::Application::Version());
+}
+
+TEST_F(SettingUITest, WithSoundStoredOffTheWindowShowsTheSoundOffFace) {
+  CommonFunc::PutStoreInt("MusicMute", 1);
+  BootScreen();
+  ASSERT_TRUE(AllMuted());
+  OpenSettings();
+  EXPECT_FALSE(FaceShown("SoundOn"));
+  EXPECT_TRUE(FaceShown("SoundOff"));
+  EXPECT_TRUE(AllMuted());
+  EXPECT_EQ(Stored("MusicMute"), 1);
+}
+
+TEST_F(SettingUITest, TheSwitchMutesAndStoresAndTheNextOpeningShowsIt) {
+  BootScreen();
+  OpenSettings();
+  ASSERT_TRUE(FaceShown("SoundOn"));
+  ASSERT_FALSE(AllMuted());
+
+  ASSERT_TRUE(Tap("//SoundOn"));
+  EXPECT_TRUE(AllMuted());
+  EXPECT_EQ(Stored("MusicMute"), 1);
+  EXPECT_TRUE(FaceShown("SoundOff"));
+
+  ASSERT_TRUE(Tap("//BtnClose"));
+  Frames(1);
+  EXPECT_EQ(Find("//SettingUI"), nullptr);
+  EXPECT_EQ(SettingUI::instance.get(), nullptr);
+  Step(0.5f);
+
+  OpenSettings();
+  EXPECT_TRUE(FaceShown("SoundOff"));
+  ASSERT_TRUE(Tap("//SoundOff"));
+  EXPECT_FALSE(AllMuted());
+  EXPECT_EQ(Stored("MusicMute"), 0);
+  EXPECT_TRUE(FaceShown("SoundOn"));
+}
+
+TEST_F(SettingUITest, TheStoredChoiceIsWhatTheNextStartApplies) {
+  BootScreen();
+  OpenSettings();
+  ASSERT_TRUE(Tap("//SoundOn"));
+  ASSERT_NE(Restart(), nullptr);
+  Frames(1);
+  EXPECT_TRUE(AllMuted());
+}
+
+}  // namespace
+}  // namespace tankmerge::test
