@@ -16,8 +16,9 @@ class AnnouncementUI : public WindowSingleton<AnnouncementUI> {
 
   enum class NotifyType : int { None = 0, TianXuan = 1 };
 
-  // How far the row moves each frame, in world units: per frame, so it follows the frame rate.
-  static constexpr float ScrollStep = 0.01f;
+  // How far the row moves each frame, in world units (canvas pixels here): per frame, so it
+  // follows the frame rate. One pixel a frame scrolls about 60 pixels a second, easy to read.
+  static constexpr float ScrollStep = 1.0f;
 
   // How many seconds the banner stays, counted from its first show.
   float waitTi = 0;
