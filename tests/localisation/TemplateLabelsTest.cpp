@@ -50,11 +50,11 @@ class TemplateLabelsTest : public ::testing::Test {
            " ] }";
   }
 
-  const TemplateLabels::Label& Only(const TemplateLabels& t) {
+  // The one label of a template (a copy, so the scan may be a temporary).
+  static TemplateLabels::Label Only(const TemplateLabels& t) {
     EXPECT_EQ(t.error, "");
     EXPECT_EQ(t.labels.size(), 1u);
-    static const TemplateLabels::Label none;
-    return t.labels.empty() ? none : t.labels.front();
+    return t.labels.empty() ? TemplateLabels::Label{} : t.labels.front();
   }
 
   LabelKeys keys;
@@ -91,7 +91,7 @@ TEST_F(TemplateLabelsTest, EachTextIsJudgedByItsLiteralAndItsLocalizeText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TemplateLabels t = TemplateLabels::Scan("Common/Win", Window(c.node), keys);
-    const TemplateLabels::Label& label = Only(t);
+    const TemplateLabels::Label label = Only(t);
     EXPECT_EQ(label.state, c.state);
     EXPECT_EQ(label.key, c.key);
     EXPECT_EQ(label.path, c.node.substr(c.node.find("\"name\": \"") + 9,
@@ -129,7 +129,7 @@ TEST_F(TemplateLabelsTest, SharedTextsAreSettledByTheKeyNotesOrLeftToAPerson) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const TemplateLabels::Label& label = Only(TemplateLabels::Scan(c.name, c.source, keys));
+    const TemplateLabels::Label label = Only(TemplateLabels::Scan(c.name, c.source, keys));
     EXPECT_EQ(label.state, c.state);
     EXPECT_EQ(label.key, c.key);
     if (c.state == State::Unclear) {
