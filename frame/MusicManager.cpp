@@ -5,6 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
+#include "frame/MyLoad.h"
 
 ENGINE_REGISTER(MusicManager);
 
@@ -23,21 +24,21 @@ void MusicManager::PlayMainBGM() {
 void MusicManager::PlayBGM(std::string_view bgmName) {
   const std::string clipName = "BGM_" + std::string(bgmName);
   if (bgmAS && bgmAS->clip && bgmAS->clip->name == clipName) return;
-  PlayOnSource("Music/BGM/" + clipName);
+  PlayOnSource(clipName);
 }
 
 void MusicManager::PlayLevelBGM(std::string_view bgmName) {
-  PlayOnSource("Music/BGM/Level/" + std::string(bgmName));
+  PlayOnSource("Level/" + std::string(bgmName));
 }
 
-void MusicManager::PlayOnSource(std::string_view assetPath) {
+void MusicManager::PlayOnSource(std::string_view musicName) {
   engine::AudioSource* source = bgmAS.get();
   if (!source) {
     engine::Log::Warning("kv MusicManager on " + gameObject()->Path() +
-                         ": no music source (bgmAS) to play " + engine::Log::Quote(assetPath));
+                         ": no music source (bgmAS) to play " + engine::Log::Quote(musicName));
     return;
   }
   // A missing clip (reported by the load) leaves the source without music, as asked.
-  source->clip = engine::AudioClip::Load(assetPath);
+  source->clip = MyLoad::LoadBGMAClip(musicName);
   source->Play();
 }

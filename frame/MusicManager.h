@@ -31,6 +31,6 @@ class MusicManager : public engine::Behaviour {
   static void Reflect(engine::Fields<MusicManager>& f);
 
  private:
-  // Puts a clip on the music source and plays it from the start.
-  void PlayOnSource(std::string_view assetPath);
+  // Puts the music "Music/BGM/" + musicName on the music source and plays it from the start.
+  void PlayOnSource(std::string_view musicName);
 };

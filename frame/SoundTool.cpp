@@ -6,6 +6,7 @@
 #include "engine/audio/AudioPlayer.h"
 #include "engine/audio/AudioSource.h"
 #include "frame/MusicManager.h"
+#include "frame/MyLoad.h"
 
 namespace {
 // The board's production and the purse's pulse.
@@ -20,7 +21,7 @@ void SoundTool::Play(std::string_view soundName) {
 }
 
 void SoundTool::Play(std::string_view soundName, float volume) {
-  PlayOneShot(engine::AudioClip::Load("Music/" + std::string(soundName)), volume);
+  PlayOneShot(MyLoad::LoadAClip("Music/" + std::string(soundName)), volume);
 }
 
 void SoundTool::PlayClick() {

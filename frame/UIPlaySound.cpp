@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Button.h"
+#include "frame/MyLoad.h"
 #include "frame/SoundTool.h"
 
 ENGINE_REGISTER(UIPlaySound);
@@ -16,7 +17,7 @@ void UIPlaySound::Reflect(engine::Fields<UIPlaySound>& f) {
       return;
     }
     if (!v.is_string()) return ctx.Error("expected an audio asset path such as \"Music/click\"");
-    s.ac = engine::AudioClip::Load(v.get<std::string>());
+    s.ac = MyLoad::LoadAClip(v.get<std::string>());
     if (!s.ac) ctx.Error("no audio clip at '" + v.get<std::string>() + "'");
   });
 }

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/HeadlessAudio.h"
+#include "frame/GameData.h"
+#include "frame/Main.h"
 #include "frame/MusicManager.h"
 #include "tests/frame/HeadlessSceneFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace tankmerge::test {
 namespace {
@@ -74,6 +78,45 @@ TEST_F(SoundToolTest, EffectsFollowTheMuteOfTheMusicSource) {
   EXPECT_FLOAT_EQ(Plays()[0].volume, 0.0f);
   EXPECT_EQ(Plays()[1].clip, "reward");
   EXPECT_FLOAT_EQ(Plays()[1].volume, 0.5f);
+}
+
+// The same through the booted main scene: its sound setting mutes the listed sources, the music
+// source among them, and with it every effect.
+class SoundToolMainSceneTest : public GameFixture {
+ protected:
+  // The volumes of the click effects played since the last look.
+  static std::vector<float> ClickVolumes() {
+    std::vector<float> volumes;
+    for (const auto& play : engine::Audio::Headless()->Plays()) {
+      if (play.oneShot && play.clip == "click") volumes.push_back(play.volume);
+    }
+    engine::Audio::Headless()->ClearPlays();
+    return volumes;
+  }
+};
+
+TEST_F(SoundToolMainSceneTest, TheSoundSwitchSilencesEffectsAndTheStoredSettingAppliesAtStart) {
+  ASSERT_NE(Boot(), nullptr);
+  Frames(1);
+  ASSERT_TRUE(Main::instance);
+  ASSERT_TRUE(MusicManager::instance);
+  EXPECT_TRUE(MusicManager::instance->bgmAS->isPlaying());
+  engine::Audio::Headless()->ClearPlays();
+
+  SoundTool::PlayClick();
+  Main::instance->SetMuteStatus(true);
+  SoundTool::PlayClick();
+  Main::instance->SetMuteStatus(false);
+  SoundTool::PlayClick();
+  EXPECT_EQ(ClickVolumes(), (std::vector<float>{1.0f, 0.0f, 1.0f}));
+
+  GameData::SetMusicMute(true);
+  ASSERT_NE(Restart(), nullptr);
+  Frames(1);
+  engine::Audio::Headless()->ClearPlays();
+  SoundTool::PlayClick();
+  EXPECT_EQ(ClickVolumes(), (std::vector<float>{0.0f}));
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
 }  // namespace
