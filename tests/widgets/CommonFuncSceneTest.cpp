@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "frame/LocalizeType.h"
 #include "tests/frame/HeadlessSceneFixture.h"
+#include "tests/support/GameFixture.h"
 #include "widgets/CommonFunc.h"
 
 namespace tankmerge::test {
@@ -349,6 +350,19 @@ TEST_F(CommonFuncSceneTest, GetLevelConditionDescDescribesTheConditionsInOrder) 
     EXPECT_EQ(CommonFunc::GetLevelConditionDesc(c.condition), c.desc);
   }
   EXPECT_THROW(CommonFunc::GetLevelConditionDesc("[Gold:ten]"), CommonFunc::ParseError);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+// The main scene carries the behaviour, so delayed calls work from the first frame of a run.
+class CommonFuncMainSceneTest : public GameFixture {};
+
+TEST_F(CommonFuncMainSceneTest, TheMainSceneCarriesTheInstanceFromItsCreation) {
+  ASSERT_NE(Boot(), nullptr);
+  ASSERT_TRUE(CommonFunc::instance);
+  bool ran = false;
+  CommonFunc::instance->WaitToDo([&] { ran = true; }, 0.8f);
+  Step(0.8f);
+  EXPECT_TRUE(ran);
   EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
