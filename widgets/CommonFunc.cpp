@@ -363,6 +363,21 @@ engine::GameObject* CommonFunc::CreateNewOb(const engine::Template& orgilOb,
   return CreateSceneObject(orgilOb, parent, {0, 0, 0}, {1, 1, 1});
 }
 
+engine::GameObject* CommonFunc::CreateSceneObject(const engine::GameObject& orgilOb,
+                                                  engine::GameObject* parent, engine::Vector3 pos,
+                                                  engine::Vector3 scale) {
+  engine::GameObject* copy = engine::Templates::Copy(orgilOb, parent, true);
+  if (!copy) return nullptr;
+  copy->transform()->localPosition = pos;
+  copy->transform()->localScale = scale;
+  return copy;
+}
+
+engine::GameObject* CommonFunc::CreateNewOb(const engine::GameObject& orgilOb,
+                                            engine::GameObject* parent) {
+  return CreateSceneObject(orgilOb, parent, {0, 0, 0}, {1, 1, 1});
+}
+
 // ---- Images and texts ----
 
 void CommonFunc::ImgFlicker(engine::Image* img, engine::Color from, engine::Color to, float dur,

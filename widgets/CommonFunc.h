@@ -148,6 +148,13 @@ class CommonFunc : public engine::Behaviour {
   // CreateSceneObject at the parent's origin with scale 1.
   static engine::GameObject* CreateNewOb(const engine::Template& orgilOb,
                                          engine::GameObject* parent);
+  // The same for a live object made from a template (a bullet kept inside its tank): the copy is
+  // built again from the object's template node and is active as the original is.
+  static engine::GameObject* CreateSceneObject(const engine::GameObject& orgilOb,
+                                               engine::GameObject* parent, engine::Vector3 pos,
+                                               engine::Vector3 scale);
+  static engine::GameObject* CreateNewOb(const engine::GameObject& orgilOb,
+                                         engine::GameObject* parent);
 
   // ---- Images and texts. ----
 

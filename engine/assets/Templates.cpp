@@ -61,8 +61,11 @@ class Builder {
     outer_.push_back(t_.assetPath);
   }
 
-  std::unique_ptr<GameObject> Run() {
-    auto root = BuildNode(t_.root, "");
+  std::unique_ptr<GameObject> Run() { return Run(t_.root); }
+
+  // Builds one node of the template (the root, or a node inside it for a copy of that object).
+  std::unique_ptr<GameObject> Run(const nlohmann::json& top) {
+    auto root = BuildNode(top, "");
     if (!root) return nullptr;
     FieldContext ctx{t_.assetPath, "", root.get(), nullptr};
     for (auto& ref : refs_) {
@@ -159,6 +162,10 @@ class Builder {
     }
     std::string path = Join(parentPath, o->name);
     if (badName) Warn(path, "name: expects a text");
+    // Remember where the object came from, so that a live copy of it can be built again.
+    if (auto owner = t_.weak_from_this().lock()) {
+      o->templateOrigin = std::make_shared<TemplateOrigin>(TemplateOrigin{owner, &node});
+    }
     FieldContext ctx{t_.assetPath, path, nullptr, o.get()};
     ApplyPlacement(node, *o, ctx);
 
@@ -360,6 +367,33 @@ GameObject* Templates::Instantiate(std::string_view assetPath, GameObject* paren
                                    bool worldPositionStays) {
   auto t = Load(assetPath);
   return t ? Instantiate(*t, parent, worldPositionStays) : nullptr;
+}
+
+GameObject* Templates::Copy(const GameObject& original, GameObject* parent,
+                            bool worldPositionStays) {
+  const auto& origin = original.templateOrigin;
+  if (!origin || !origin->owner || !origin->node) {
+    Log::Warning("cannot copy '" + original.Path() + "': it was not made from a template");
+    return nullptr;
+  }
+  auto built = Builder(*origin->owner, {}).Run(*origin->node);
+  if (!built) return nullptr;
+  built->name = original.name;
+  const RectTransform& from = *original.transform();
+  RectTransform& to = *built->transform();
+  to.localPosition = from.localPosition;
+  to.localEulerAngles = from.localEulerAngles;
+  to.localScale = from.localScale;
+  to.sizeDelta = from.sizeDelta;
+  to.pivot = from.pivot;
+  built->SetActive(original.activeSelf());
+  if (worldPositionStays) {
+    // A detached copy's local placement is its world placement: start from the original's.
+    to.localPosition = from.position();
+    to.localEulerAngles.z = from.worldRotationZ();
+    to.localScale = from.lossyScale();
+  }
+  return Scene::Current().Attach(std::move(built), parent, worldPositionStays);
 }
 
 void Templates::ClearCache() {

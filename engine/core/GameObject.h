@@ -15,6 +15,7 @@ namespace engine {
 
 class RectTransform;
 class Scene;
+struct TemplateOrigin;
 
 class GameObject final : public Object {
  public:
@@ -22,6 +23,8 @@ class GameObject final : public Object {
   ~GameObject() override;
 
   std::string name;
+  // Set for objects built from a template (engine/assets/Templates.h), so they can be copied.
+  std::shared_ptr<const TemplateOrigin> templateOrigin;
 
   // A new object outside the scene; it joins with Scene::Attach (and only then wakes up).
   static std::unique_ptr<GameObject> CreateDetached(std::string name);

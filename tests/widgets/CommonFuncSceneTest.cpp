@@ -172,6 +172,15 @@ TEST_F(CommonFuncSceneTest, CreateSceneObjectCopiesATemplateWithItsActiveFlagAtT
   EXPECT_FLOAT_EQ(plain->transform()->localScale.x, 1);
   EXPECT_NE(plain, copy);
   EXPECT_EQ(parent->childCount(), 2u);
+
+  // A live object copies the same way, active as it is now.
+  plain->SetActive(true);
+  engine::GameObject* fired = CommonFunc::CreateSceneObject(*plain, parent, {7, 0, 0}, {1, 1, 1});
+  ASSERT_NE(fired, nullptr);
+  EXPECT_TRUE(fired->activeSelf());
+  EXPECT_NE(fired->GetComponent<engine::Image>(), nullptr);
+  EXPECT_FLOAT_EQ(fired->transform()->localPosition.x, 7);
+  EXPECT_EQ(parent->childCount(), 3u);
 }
 
 // ---- Flicker ----
