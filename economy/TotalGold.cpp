@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/time/GameTime.h"
 #include "engine/time/WallClock.h"
@@ -19,6 +20,9 @@
 ENGINE_REGISTER(TotalGold);
 
 namespace {
+// A scripted restart is a program start for the purse.
+const bool kResetsWithTheRun = engine::Runtime::AddResetHook(&TotalGold::ResetToProgramStart);
+
 constexpr std::int64_t SecondsPerDay = 86400;
 
 // The pay for d whole days away: a day's worth each, and never more than a week's when the

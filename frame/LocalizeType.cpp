@@ -1,3 +1,11 @@
 #include "frame/LocalizeType.h"
 
+#include "engine/core/Runtime.h"
+
 LanguageType LocalizeType::languageType = LanguageType::Simplified;
+
+namespace {
+// A scripted restart is a program start: the bootstrap fixes the language again.
+const bool kResetsWithTheRun =
+    engine::Runtime::AddResetHook([] { LocalizeType::languageType = LanguageType::Simplified; });
+}  // namespace

@@ -5,10 +5,14 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Runtime.h"
 #include "frame/MusicManager.h"
 #include "frame/MyLoad.h"
 
 namespace {
+// A scripted restart is a program start: no window is open to silence the gold sounds.
+const bool kResetsWithTheRun = engine::Runtime::AddResetHook([] { SoundTool::isMuteMain = false; });
+
 // The board's production and the purse's pulse.
 bool IsMainGoldSound(std::string_view soundName) {
   return soundName == "gold_add" || soundName == "native_gold";

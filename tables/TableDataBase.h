@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/Runtime.h"
 #include "tables/DescHighlight.h"
 #include "tables/TableLanguage.h"
 #include "tables/TableLog.h"
@@ -33,7 +34,7 @@ class TableDataBase {
   static std::string GetDesc(int id) { return RecordOrEmpty(id).Desc; }
 
   // Forgets the cached rows, so that the next query loads the table again. The game never does
-  // this (a language chosen later shows after a restart); tests and the tools do.
+  // this while it runs (a language chosen later shows after a restart); tests and tools do.
   static void ClearCache() { _allData.reset(); }
 
  protected:
@@ -57,7 +58,11 @@ class TableDataBase {
   inline static std::optional<std::vector<Record>> _allData;
 
  private:
+  // A new run (a scripted restart) loads the tables again, in the language it starts with.
+  inline static const bool resetsWithTheRun_ = engine::Runtime::AddResetHook(&ClearCache);
+
   static std::vector<Record>& Cache() {
+    (void)resetsWithTheRun_;
     if (!_allData) {
       _allData.emplace();
       Manager asset;

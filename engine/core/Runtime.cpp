@@ -1,5 +1,7 @@
 #include "engine/core/Runtime.h"
 
+#include <vector>
+
 #include "engine/core/Scene.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/Gui.h"
@@ -9,6 +11,18 @@
 #include "engine/tween/Tweens.h"
 
 namespace engine {
+
+namespace {
+std::vector<std::function<void()>>& ResetHooks() {
+  static std::vector<std::function<void()>> hooks;
+  return hooks;
+}
+}  // namespace
+
+bool Runtime::AddResetHook(std::function<void()> hook) {
+  ResetHooks().push_back(std::move(hook));
+  return true;
+}
 
 void Runtime::Frame(float dt) {
   Time::BeginFrame(dt);
@@ -30,6 +44,7 @@ void Runtime::Reset() {
   Gui::Reset();
   WallClock::BeforeGameTimeReset();
   Time::Reset();
+  for (const auto& hook : ResetHooks()) hook();
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 // The frame loop. One frame, in this order: pointer and key events; first-frame callbacks;
 // frame updates; due timers and delayed calls; tweens; the immediate-mode GUI pass; end-of-frame
 // destroys. Rendering follows, by the front end.
+#include <functional>
+
 namespace engine {
 
 class Runtime {
@@ -10,6 +12,10 @@ class Runtime {
   // Ends a run: destroys the scene and forgets timers, tweens, input state and game time. A set
   // wall clock keeps its reading.
   static void Reset();
+  // Calls hook at the end of every Reset, so that values a program start gives (static totals,
+  // caches) are given again when a scripted restart begins a new run. Returns true, so that an
+  // owner can register from a static initialiser.
+  static bool AddResetHook(std::function<void()> hook);
 };
 
 }  // namespace engine

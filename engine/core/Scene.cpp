@@ -67,12 +67,18 @@ GameObject* Scene::Attach(std::unique_ptr<GameObject> object, GameObject* parent
 
 GameObject* Scene::Find(std::string_view path) const {
   if (path.starts_with("//")) {
-    std::string_view name = path.substr(2);
+    // "//Name" is the first object of that name, depth first; "//Name/Child/..." the first such
+    // object that has that path below it.
+    std::string_view rest = path.substr(2);
+    size_t slash = rest.find('/');
+    std::string_view name = rest.substr(0, slash);
+    std::string_view below =
+        slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
     GameObject* found = nullptr;
     std::function<bool(GameObject&)> search = [&](GameObject& o) {
       if (o.name == name) {
-        found = &o;
-        return true;
+        found = below.empty() ? &o : o.Find(below);
+        if (found) return true;
       }
       for (const auto& c : o.children()) {
         if (search(*c)) return true;

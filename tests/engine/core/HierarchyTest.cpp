@@ -45,6 +45,11 @@ TEST_F(HierarchyTest, PathsFindObjectsFromTheRootAndByNameDepthFirst) {
   EXPECT_EQ(scene().Find("//Window"), deepWindow);
   EXPECT_EQ(scene().Find("//Child"), otherChild);
   EXPECT_EQ(scene().Find("//UILayer"), uiLayer);
+  // A path below the name: the first object of that name that has it.
+  GameObject* badge = scene().CreateGameObject("Badge", shallowWindow);
+  EXPECT_EQ(scene().Find("//Window/Badge"), badge) << "the deep window has no Badge";
+  EXPECT_EQ(scene().Find("//GameUI/UILayer/Window"), deepWindow);
+  EXPECT_EQ(scene().Find("//Window/Nope"), nullptr);
   EXPECT_EQ(main->Find("GameUI/UILayer/Window"), deepWindow);
   EXPECT_EQ(gameUi->Find("UILayer"), uiLayer);
 
