@@ -1,61 +1,23 @@
 // The main scene in each display language: the system language picks the language of the
 // template labels, and a language stored in the records wins over it at the next start.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/e2e/GamePlay.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-class LocalisedMainScene : public ::testing::Test {
+class LocalisedMainScene : public e2e::GamePlay {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tankmerge-e2e-lang-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  struct Run {
-    int exitCode = -1;
-    std::vector<json> dumps;
-    std::string errors;
-  };
-
   // Plays a script on the main scene with a fresh data folder per system language.
-  Run Play(const std::string& systemLanguage, const std::string& script) {
-    fs::path scriptFile = dir_ / "script.txt", out = dir_ / "out.txt", err = dir_ / "err.txt";
-    fs::path data = dir_ / ("data-" + systemLanguage);
-    std::ofstream(scriptFile) << script;
-    std::string cmd = std::string("SDL_VIDEODRIVER=dummy ") + TANKMERGE_EXE +
-                      " --headless --scene Prefabs/Main --system-language " + systemLanguage +
-                      " --data-dir '" + data.string() +
-                      "' --now \"2027-01-05 10:00:00\" --script '" + scriptFile.string() + "' > '" +
-                      out.string() + "' 2> '" + err.string() + "'";
-    int status = std::system(cmd.c_str());
-    Run r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(out);
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty()) r.dumps.push_back(json::parse(line));
-    }
-    std::stringstream e;
-    e << std::ifstream(err).rdbuf();
-    r.errors = e.str();
-    return r;
+  e2e::PlayResult Play(const std::string& systemLanguage, const std::string& script) {
+    return Run(script, "--headless --scene Prefabs/Main --system-language " + systemLanguage,
+               "SDL_VIDEODRIVER=dummy", "data-" + systemLanguage);
   }
 
   // The text of the first child named childName of a dumped object.
@@ -65,8 +27,6 @@ class LocalisedMainScene : public ::testing::Test {
     }
     return "<no child " + childName + ">";
   }
-
-  fs::path dir_;
 };
 
 // The hub's formation button and, in a window built from a template at run time, the confirm
@@ -95,7 +55,7 @@ TEST_F(LocalisedMainScene, TemplateLabelsFollowTheSystemLanguage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.systemLanguage);
-    Run r = Play(c.systemLanguage, kLabelsScript);
+    e2e::PlayResult r = Play(c.systemLanguage, kLabelsScript);
     ASSERT_EQ(r.exitCode, 0) << r.errors;
     ASSERT_EQ(r.dumps.size(), 3u) << r.errors;
     EXPECT_EQ(ChildText(r.dumps[0], "Label"), c.formation);
@@ -107,18 +67,18 @@ TEST_F(LocalisedMainScene, TemplateLabelsFollowTheSystemLanguage) {
 
 TEST_F(LocalisedMainScene, StoredLanguageWinsOverTheSystemLanguageAtTheNextStart) {
   // LocalLanguage 3 is English; the system says Simplified Chinese.
-  Run r = Play("ChineseSimplified",
-               "frames 3\n"
-               "dump tree //BtnBuZheng\n"
-               "set LocalLanguage 3\n"
-               "frames 3\n"
-               "dump tree //BtnBuZheng\n"
-               "restart\n"
-               "frames 3\n"
-               "dump tree //BtnBuZheng\n"
-               "key escape 0.1\n"
-               "frames 2\n"
-               "dump tree //BtnConfirm\n");
+  e2e::PlayResult r = Play("ChineseSimplified",
+                           "frames 3\n"
+                           "dump tree //BtnBuZheng\n"
+                           "set LocalLanguage 3\n"
+                           "frames 3\n"
+                           "dump tree //BtnBuZheng\n"
+                           "restart\n"
+                           "frames 3\n"
+                           "dump tree //BtnBuZheng\n"
+                           "key escape 0.1\n"
+                           "frames 2\n"
+                           "dump tree //BtnConfirm\n");
   ASSERT_EQ(r.exitCode, 0) << r.errors;
   ASSERT_EQ(r.dumps.size(), 4u) << r.errors;
   EXPECT_EQ(ChildText(r.dumps[0], "Label"), "布阵");

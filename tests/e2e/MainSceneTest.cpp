@@ -1,70 +1,25 @@
 // The game's main scene under the real executable: it starts, a held back key asks once whether
 // to quit, confirming quits cleanly and cancelling plays on.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/e2e/GamePlay.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-struct PlayResult {
-  int exitCode = -1;
-  std::vector<json> dumps;  // one per dump line
-  std::string errors;
-};
+using e2e::PlayResult;
 
-class MainScene : public ::testing::Test {
+class MainScene : public e2e::GamePlay {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tankmerge-main-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // The default scene, headless, with no --scene: what the play command starts.
-  PlayResult Play(const std::string& script) {
-    fs::path scriptFile = dir_ / "script.txt";
-    std::ofstream(scriptFile) << script;
-    fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
-    std::string cmd = std::string("SDL_VIDEODRIVER=dummy ") + TANKMERGE_EXE +
-                      " --headless --data-dir '" + (dir_ / "data").string() +
-                      "' --now \"2027-01-05 10:00:00\" --script '" + scriptFile.string() + "' > '" +
-                      out.string() + "' 2> '" + err.string() + "'";
-    int status = std::system(cmd.c_str());
-    PlayResult r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(out);
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty()) r.dumps.push_back(json::parse(line));
-    }
-    std::stringstream ss;
-    ss << std::ifstream(err).rdbuf();
-    r.errors = ss.str();
-    return r;
-  }
+  PlayResult Play(const std::string& script) { return Run(script, "--headless"); }
 
-  static std::vector<std::string> Of(const json& events, const std::string& kind) {
-    std::vector<std::string> texts;
-    for (const auto& e : events) {
-      if (e.value("kind", "") == kind) texts.push_back(e.value("text", ""));
-    }
-    return texts;
-  }
   static std::vector<std::string> Warnings(const json& events) {
     std::vector<std::string> lines;
     for (const auto& e : events) {
@@ -74,8 +29,6 @@ class MainScene : public ::testing::Test {
     }
     return lines;
   }
-
-  fs::path dir_;
 };
 
 TEST_F(MainScene, StartsOnTheMainScreenWithItsLayers) {

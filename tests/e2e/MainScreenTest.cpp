@@ -1,71 +1,28 @@
 // A player's first session on the main screen under the real executable: buying tanks, merging
 // two of them, enlisting one by dropping it on the enlist button, leaving for a day and coming
 // back to the same board, purse and records; and the screen as it is drawn.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/e2e/GamePlay.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-struct PlayResult {
-  int exitCode = -1;
-  std::vector<json> dumps;  // one per dump line
-  std::string errors;
-};
+using e2e::PlayResult;
 
-class MainScreen : public ::testing::Test {
+class MainScreen : public e2e::GamePlay {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tankmerge-screen-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // The play command, headless, in Simplified Chinese, from a fresh data folder.
   PlayResult Play(const std::string& script) {
-    fs::path scriptFile = dir_ / "script.txt";
-    std::ofstream(scriptFile) << script;
-    fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
-    std::string cmd = std::string("SDL_VIDEODRIVER=dummy ") + TANKMERGE_EXE +
-                      " --headless --system-language ChineseSimplified --data-dir '" +
-                      (dir_ / "data").string() + "' --now \"2027-01-05 10:00:00\" --script '" +
-                      scriptFile.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
-    int status = std::system(cmd.c_str());
-    PlayResult r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(out);
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty()) r.dumps.push_back(json::parse(line));
-    }
-    std::stringstream ss;
-    ss << std::ifstream(err).rdbuf();
-    r.errors = ss.str();
-    return r;
+    return Run(script, "--headless --system-language ChineseSimplified");
   }
 
-  // The child of a dumped object by name, or null.
-  static const json* Child(const json& object, const std::string& name) {
-    for (const auto& c : object["children"]) {
-      if (c["name"] == name) return &c;
-    }
-    return nullptr;
-  }
   // What a dumped board shows: for each of the twelve slots the tank object's name, or "".
   static std::vector<std::string> Tanks(const json& board) {
     std::vector<std::string> tanks;
@@ -90,8 +47,6 @@ class MainScreen : public ::testing::Test {
     }
     return lines;
   }
-
-  fs::path dir_;
 };
 
 TEST_F(MainScreen, BuyMergeEnlistLeaveForADayAndComeBack) {

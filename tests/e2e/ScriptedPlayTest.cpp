@@ -1,62 +1,24 @@
 // The game executable driven by scripts, as a player's session or a bug report would be.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
-#include <vector>
+
+#include "tests/e2e/GamePlay.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-struct RunResult {
-  int exitCode = -1;
-  std::vector<json> dumps;  // one per dump line
-  std::string errors;
-};
+using e2e::PlayResult;
 
-class ScriptedPlay : public ::testing::Test {
+class ScriptedPlay : public e2e::GamePlay {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("tankmerge-e2e-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+  // These scenarios play the engine's sample scene, not the game's main scene.
+  PlayResult Play(const std::string& script, const std::string& extra = "--headless",
+                  const std::string& env = "SDL_VIDEODRIVER=dummy") {
+    return Run(script, extra + " --scene Prefabs/Sample/SampleScene", env);
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  RunResult Play(const std::string& script, const std::string& extra = "--headless",
-                 const std::string& env = "SDL_VIDEODRIVER=dummy") {
-    fs::path scriptFile = dir_ / "script.txt";
-    std::ofstream(scriptFile) << script;
-    fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
-    // These scenarios play the engine's sample scene, not the game's main scene.
-    std::string cmd = env + " " + TANKMERGE_EXE + std::string(" ") + extra +
-                      " --scene Prefabs/Sample/SampleScene --data-dir '" +
-                      (dir_ / "data").string() + "' --now \"2027-01-05 10:00:00\" --script '" +
-                      scriptFile.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
-    int status = std::system(cmd.c_str());
-    RunResult r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(out);
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty()) r.dumps.push_back(json::parse(line));
-    }
-    std::ifstream e(err);
-    std::stringstream ss;
-    ss << e.rdbuf();
-    r.errors = ss.str();
-    return r;
-  }
-  fs::path dir_;
 };
 
 }  // namespace
