@@ -7,6 +7,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Display.h"
+#include "engine/render/RasterCache.h"
 #include "engine/ui/Camera.h"
 
 namespace FrontEnd {
@@ -18,7 +19,15 @@ std::unique_ptr<engine::Display>& TheDisplay() {
 }
 }  // namespace
 
+namespace {
+// Pictures rasterised in one run are kept for the next one, beside the player's records.
+void UseRasterCache() {
+  engine::RasterCache::SetFolder(engine::Application::PersistentDataPath() / "raster-cache");
+}
+}  // namespace
+
 bool OpenWindow(const std::string& title, int width, int height) {
+  UseRasterCache();
   std::string error;
   TheDisplay() = engine::Display::OpenWindow(title, error, width, height);
   if (!TheDisplay()) {
@@ -30,6 +39,7 @@ bool OpenWindow(const std::string& title, int width, int height) {
 }
 
 bool OpenOffscreen(int width, int height) {
+  UseRasterCache();
   std::string error;
   TheDisplay() = engine::Display::OpenOffscreen(width, height, error);
   if (!TheDisplay()) {

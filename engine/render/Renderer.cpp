@@ -19,6 +19,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Fonts.h"
+#include "engine/render/RasterCache.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -83,16 +84,20 @@ SDL_Surface* ToArgb(SDL_Surface* surface) {
 SDL_Surface* RasteriseSvg(const Sprite& sprite, int width, int height) {
   std::ifstream in(sprite.file, std::ios::binary);
   std::string bytes(std::istreambuf_iterator<char>(in), {});
+  if (SDL_Surface* cached = RasterCache::Load(bytes, width, height)) return cached;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return nullptr;
   bool byWidth =
       static_cast<double>(width) * sprite.height >= static_cast<double>(height) * sprite.width;
   SDL_Surface* raster = ToArgb(IMG_LoadSizedSVG_RW(rw, byWidth ? width : 0, byWidth ? 0 : height));
   SDL_RWclose(rw);
-  if (!raster || (raster->w == width && raster->h == height)) return raster;
-  SDL_Surface* exact = Stretch(raster, width, height);
-  SDL_FreeSurface(raster);
-  return exact;
+  if (raster && (raster->w != width || raster->h != height)) {
+    SDL_Surface* exact = Stretch(raster, width, height);
+    SDL_FreeSurface(raster);
+    raster = exact;
+  }
+  RasterCache::Store(bytes, width, height, raster);
+  return raster;
 }
 
 void Release(auto& cached) {

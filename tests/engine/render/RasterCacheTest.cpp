@@ -1,0 +1,76 @@
+// Rasterised pictures kept between runs: a hit gives the same pixels back, anything else misses.
+#include "engine/render/RasterCache.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace engine {
+namespace {
+
+class RasterCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ =
+        std::filesystem::temp_directory_path() / ("tankmerge-raster-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder_);
+    RasterCache::SetFolder(folder_);
+  }
+  void TearDown() override {
+    RasterCache::SetFolder({});
+    std::filesystem::remove_all(folder_);
+  }
+  static SDL_Surface* Picture(int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    auto* px = static_cast<Uint32*>(s->pixels);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) px[y * (s->pitch / 4) + x] = 0x80000000u | (y << 8) | x;
+    }
+    return s;
+  }
+  std::filesystem::path folder_;
+};
+
+TEST_F(RasterCacheTest, AStoredPictureComesBackOnlyForTheSameBytesAndSize) {
+  const std::string svg = "<svg width='7' height='5'/>";
+  SDL_Surface* original = Picture(7, 5);
+  EXPECT_EQ(RasterCache::Load(svg, 7, 5), nullptr) << "nothing stored yet";
+  RasterCache::Store(svg, 7, 5, original);
+
+  SDL_Surface* back = RasterCache::Load(svg, 7, 5);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->w, 7);
+  EXPECT_EQ(back->h, 5);
+  for (int y = 0; y < 5; ++y) {
+    EXPECT_EQ(0, std::memcmp(static_cast<char*>(back->pixels) + y * back->pitch,
+                             static_cast<char*>(original->pixels) + y * original->pitch, 7 * 4));
+  }
+  SDL_FreeSurface(back);
+
+  EXPECT_EQ(RasterCache::Load(svg, 14, 10), nullptr) << "another size";
+  EXPECT_EQ(RasterCache::Load(svg + " ", 7, 5), nullptr) << "an edited picture";
+
+  // A file cut short (a crash while writing by an older build, a full disk) is not used.
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    std::filesystem::resize_file(entry.path(), 20);
+  }
+  EXPECT_EQ(RasterCache::Load(svg, 7, 5), nullptr);
+  SDL_FreeSurface(original);
+}
+
+TEST_F(RasterCacheTest, OffWithoutAFolder) {
+  RasterCache::SetFolder({});
+  SDL_Surface* original = Picture(3, 3);
+  RasterCache::Store("x", 3, 3, original);
+  EXPECT_EQ(RasterCache::Load("x", 3, 3), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(folder_));
+  SDL_FreeSurface(original);
+}
+
+}  // namespace
+}  // namespace engine
