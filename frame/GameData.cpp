@@ -35,7 +35,12 @@ void GameData::SetMusicMute(bool isMute) {
 
 LanguageType GameData::GetLocalLanguage() {
   int stored = CommonFunc::GetStoreInt(RecordKey::LocalLanguage);
-  if (stored > 0) return static_cast<LanguageType>(stored);
+  // Only a language the game has counts as a choice: any other stored value (a damaged or
+  // hand-edited store) would leave every text blank, so the system language decides instead.
+  if (stored >= static_cast<int>(LanguageType::Simplified) &&
+      stored <= static_cast<int>(LanguageType::English)) {
+    return static_cast<LanguageType>(stored);
+  }
   std::string system = engine::Application::SystemLanguage();
   if (system == "ChineseTraditional") return LanguageType::Traditional;
   if (system == "ChineseSimplified" || system == "Chinese") return LanguageType::Simplified;

@@ -38,8 +38,10 @@ TEST_F(GameDataTest, LanguageIsTheStoredOneElseDerivedFromTheSystemWithoutStorin
       {2, "English", LanguageType::Traditional},
       {3, "ChineseSimplified", LanguageType::English},
       {1, "ChineseTraditional", LanguageType::Simplified},
-      // Below 0 counts as none chosen.
+      // Below 0, or a value the game has no language for, counts as none chosen.
       {-1, "ChineseTraditional", LanguageType::Traditional},
+      {7, "ChineseTraditional", LanguageType::Traditional},
+      {4, "English", LanguageType::English},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.system + " with " + std::to_string(c.stored) + " stored");
