@@ -227,12 +227,12 @@ class Builder {
     return Builder(*nested, outer_).Run();
   }
 
-  void AddComponent(GameObject& o, const nlohmann::json& spec, const std::string& path) {
-    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) {
+  void AddComponent(GameObject& o, const nlohmann::json& entry, const std::string& path) {
+    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
       Warn(path, "a component needs a \"type\"");
       return;
     }
-    std::string type = spec["type"].get<std::string>();
+    std::string type = entry["type"].get<std::string>();
     const TypeInfo* info = BehaviourRegistry::Find(type);
     if (!info) {
       Warn(path, "unknown component '" + type + "'");
@@ -240,7 +240,7 @@ class Builder {
     }
     Component* c = o.AddComponent(info->create());
     FieldContext ctx{t_.assetPath, "", nullptr, &o};
-    for (const auto& [key, value] : spec.items()) {
+    for (const auto& [key, value] : entry.items()) {
       if (key == "type") continue;
       std::string location = path + ": " + type + "." + key;
       if (key == "onClick") {

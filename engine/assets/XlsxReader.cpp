@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/render/Utf8.h"
+
 namespace engine {
 
 namespace {
@@ -180,24 +182,6 @@ int HexDigit(char c) {
   return -1;
 }
 
-void AppendUtf8(std::string& out, unsigned cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // Spreadsheet text escapes characters XML cannot carry as "_xHHHH_" ("_x000D_" is a carriage
 // return, "_x005F_" a literal underscore).
 // The code unit of an escape "_xHHHH_" at s[i], or -1 when there is none.
@@ -234,7 +218,7 @@ std::string Unescape(std::string_view s) {
     } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
       cp = 0xFFFD;
     }
-    AppendUtf8(out, cp);
+    Utf8::Append(out, static_cast<char32_t>(cp));
   }
   return out;
 }

@@ -78,6 +78,17 @@ class GamePlay : public ::testing::Test {
     return texts;
   }
 
+  // The warning lines among dumped events.
+  static std::vector<std::string> Warnings(const nlohmann::json& events) {
+    std::vector<std::string> lines;
+    for (const auto& e : events) {
+      if (e.value("kind", "") == "log" && e.value("level", "") == "warning") {
+        lines.push_back(e.value("text", ""));
+      }
+    }
+    return lines;
+  }
+
   std::filesystem::path dir_;
 };
 

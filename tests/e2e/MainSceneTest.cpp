@@ -19,16 +19,6 @@ class MainScene : public e2e::GamePlay {
  protected:
   // The default scene, headless, with no --scene: what the play command starts.
   PlayResult Play(const std::string& script) { return Run(script, "--headless"); }
-
-  static std::vector<std::string> Warnings(const json& events) {
-    std::vector<std::string> lines;
-    for (const auto& e : events) {
-      if (e.value("kind", "") == "log" && e.value("level", "") == "warning") {
-        lines.push_back(e.value("text", ""));
-      }
-    }
-    return lines;
-  }
 };
 
 TEST_F(MainScene, StartsOnTheMainScreenWithItsLayers) {

@@ -38,15 +38,6 @@ class MainScreen : public e2e::GamePlay {
     }
     return tanks;
   }
-  static std::vector<std::string> Warnings(const json& events) {
-    std::vector<std::string> lines;
-    for (const auto& e : events) {
-      if (e.value("kind", "") == "log" && e.value("level", "") == "warning") {
-        lines.push_back(e.value("text", ""));
-      }
-    }
-    return lines;
-  }
 };
 
 TEST_F(MainScreen, BuyMergeEnlistLeaveForADayAndComeBack) {

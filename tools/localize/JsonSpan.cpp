@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/render/Utf8.h"
+
 namespace {
 
 class Parser {
@@ -170,7 +172,7 @@ class Parser {
             Fail("a \\u escape of half a surrogate pair");
             return out;
           }
-          AppendUtf8(out, cp);
+          engine::Utf8::Append(out, static_cast<char32_t>(cp));
           break;
         }
         default:
@@ -205,24 +207,6 @@ class Parser {
       }
     }
     return true;
-  }
-
-  static void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
   }
 
   bool Word(std::string_view word) {
