@@ -327,6 +327,27 @@ void KeyValueStore::DeleteAll() {
   Delete("DELETE FROM kv", {}, "every key");
 }
 
+void KeyValueStore::BeginTransaction() {
+  sqlite3* db = Db();
+  if (db && Run(db, "BEGIN IMMEDIATE") != SQLITE_OK) {
+    Log::Warning(std::string("store: could not begin a transaction: ") + sqlite3_errmsg(db));
+  }
+}
+
+void KeyValueStore::CommitTransaction() {
+  sqlite3* db = Db();
+  if (!db || sqlite3_get_autocommit(db)) return;
+  if (Run(db, "COMMIT") != SQLITE_OK) {
+    Log::Warning(std::string("store: could not commit a transaction: ") + sqlite3_errmsg(db));
+    Run(db, "ROLLBACK");
+  }
+}
+
+void KeyValueStore::RollbackTransaction() {
+  sqlite3* db = Db();
+  if (db && !sqlite3_get_autocommit(db)) Run(db, "ROLLBACK");
+}
+
 std::vector<KeyValueStore::Entry> KeyValueStore::All() {
   std::vector<Entry> entries;
   sqlite3* db = Db();

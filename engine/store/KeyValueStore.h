@@ -38,6 +38,12 @@ class KeyValueStore {
   static void DeleteAll();
   // Every key with its value, sorted by key (byte order).
   static std::vector<Entry> All();
+
+  // The writes between a begin and its commit land together or not at all (see
+  // StoreTransaction, the scope the game uses). A rollback forgets them.
+  static void BeginTransaction();
+  static void CommitTransaction();
+  static void RollbackTransaction();
 };
 
 }  // namespace engine

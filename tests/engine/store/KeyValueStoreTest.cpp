@@ -1,4 +1,5 @@
 #include "engine/store/KeyValueStore.h"
+#include "engine/store/StoreTransaction.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -335,6 +336,56 @@ TEST_F(KeyValueStoreTest, KilledProcessLosesNoValueAlreadySet) {
     EXPECT_EQ(KeyValueStore::GetInt("stage" + std::to_string(i), -1), i * 7) << i;
     EXPECT_EQ(KeyValueStore::GetString("time" + std::to_string(i)), "value " + std::to_string(i));
   }
+  EXPECT_TRUE(Warnings().empty());
+}
+
+// The writes of one action land together: a kill inside the scope keeps none of them, reads
+// inside see them, nested scopes commit with the outermost, and an exception rolls back.
+TEST_F(KeyValueStoreTest, TransactionScopeCommitsTogetherOrNotAtAll) {
+  ASSERT_TRUE(KeyValueStore::Open(DbFile()));
+  KeyValueStore::SetInt("stage1", 3);
+  KeyValueStore::SetInt("stage2", 3);
+  {
+    StoreTransaction merge;
+    KeyValueStore::SetInt("stage1", 0);
+    {
+      StoreTransaction inner;
+      KeyValueStore::SetInt("stage2", 4);
+    }
+    EXPECT_EQ(StoreTransaction::Depth(), 1);
+    EXPECT_EQ(KeyValueStore::GetInt("stage2"), 4);  // seen inside
+  }
+  EXPECT_EQ(StoreTransaction::Depth(), 0);
+  Reopen();
+  EXPECT_EQ(KeyValueStore::GetInt("stage1", -1), 0);
+  EXPECT_EQ(KeyValueStore::GetInt("stage2"), 4);
+
+  try {
+    StoreTransaction failing;
+    KeyValueStore::SetInt("stage1", 9);
+    throw std::runtime_error("load failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(KeyValueStore::GetInt("stage1", -1), 0);
+
+  // Killed between the two writes of a scope: on reopening, the state before it.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    KeyValueStore::Close();
+    if (!KeyValueStore::Open(DbFile())) _exit(1);
+    StoreTransaction swap;
+    KeyValueStore::SetInt("stage1", 4);
+    raise(SIGKILL);
+    KeyValueStore::SetInt("stage2", 0);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  Reopen();
+  EXPECT_EQ(KeyValueStore::GetInt("stage1", -1), 0);
+  EXPECT_EQ(KeyValueStore::GetInt("stage2"), 4);
   EXPECT_TRUE(Warnings().empty());
 }
 
