@@ -5,6 +5,7 @@
 #include "economy/TankUI.h"
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/core/Transform.h"
+#include "frame/HubWindows.h"
 #include "frame/NotifyUI.h"
 #include "frame/SettingUI.h"
 
@@ -13,6 +14,22 @@ ENGINE_REGISTER(InfoUI);
 bool InfoUI::IsBoardDragging() {
   TankUI* board = TankUI::instance.get();
   return board && board->isDrag;
+}
+
+void InfoUI::OnBtnBuZhengClick() {
+  if (!IsBoardDragging()) HubWindows::Open(HubWindows::Kind::BuZheng);
+}
+
+void InfoUI::OnBtnFuBenClick() {
+  if (!IsBoardDragging()) HubWindows::Open(HubWindows::Kind::FuBen);
+}
+
+void InfoUI::OnBtnXunZhangClick() {
+  if (!IsBoardDragging()) HubWindows::Open(HubWindows::Kind::XunZhang);
+}
+
+void InfoUI::OnBtnMoreGoldClick() {
+  if (!IsBoardDragging()) HubWindows::Open(HubWindows::Kind::MoreGold);
 }
 
 void InfoUI::OnBtnJingPaiClick() {
@@ -45,6 +62,10 @@ void InfoUI::OnDestroy() {
 void InfoUI::Reflect(engine::Fields<InfoUI>& f) {
   f.Ref("dragFightTips", &InfoUI::dragFightTips)
       .Ref("fuBenTra", &InfoUI::fuBenTra)
+      .Handler("OnBtnBuZhengClick", &InfoUI::OnBtnBuZhengClick)
+      .Handler("OnBtnFuBenClick", &InfoUI::OnBtnFuBenClick)
+      .Handler("OnBtnXunZhangClick", &InfoUI::OnBtnXunZhangClick)
+      .Handler("OnBtnMoreGoldClick", &InfoUI::OnBtnMoreGoldClick)
       .Handler("OnBtnJingPaiClick", &InfoUI::OnBtnJingPaiClick)
       .Handler("OnBtnSettingClick", &InfoUI::OnBtnSettingClick);
 }

@@ -24,6 +24,11 @@ class InfoUI : public engine::Behaviour {
   // The globe on the level-battle button.
   engine::Handle<engine::GameObject> fuBenTra;
 
+  // The formation, level-battle, medal and investment windows (see HubWindows).
+  void OnBtnBuZhengClick();
+  void OnBtnFuBenClick();
+  void OnBtnXunZhangClick();
+  void OnBtnMoreGoldClick();
   // The auction is not open yet: it says so.
   void OnBtnJingPaiClick();
   void OnBtnSettingClick();

@@ -8,6 +8,8 @@
 #include "economy/TankUI.h"
 #include "engine/core/Scene.h"
 #include "frame/InfoUI.h"
+
+#include "frame/HubWindows.h"
 #include "frame/SettingUI.h"
 #include "tests/economy/MainScreenFixture.h"
 
@@ -73,6 +75,31 @@ TEST_F(InfoUITest, WhileATankIsDraggedOnlyTheSettingsStillOpen) {
   ASSERT_TRUE(Tap("//BtnClose"));
   ASSERT_TRUE(Tap("//BtnJingPai"));
   EXPECT_EQ(Journal("notice").size(), 1u);
+}
+
+// The four window buttons open what their window registered, and wait during a board drag.
+TEST_F(InfoUITest, WindowButtonsOpenTheRegisteredWindowsExceptDuringADrag) {
+  std::vector<std::string> opened;
+  const std::pair<HubWindows::Kind, const char*> buttons[] = {
+      {HubWindows::Kind::BuZheng, "BtnBuZheng"},
+      {HubWindows::Kind::FuBen, "BtnFuBen"},
+      {HubWindows::Kind::XunZhang, "BtnXunZhang"},
+      {HubWindows::Kind::MoreGold, "BtnInvest"}};
+  for (const auto& [kind, name] : buttons) {
+    HubWindows::Register(kind, [&opened, name = std::string(name)] { opened.push_back(name); });
+  }
+  PutBoard({{1, 3}});
+  BootScreen();
+  for (const auto& [kind, name] : buttons) ASSERT_TRUE(Tap(std::string("//") + name));
+  EXPECT_EQ(opened,
+            (std::vector<std::string>{"BtnBuZheng", "BtnFuBen", "BtnXunZhang", "BtnInvest"}));
+
+  opened.clear();
+  StartDraggingATank();
+  for (const auto& [kind, name] : buttons) TapWithSecondFinger(std::string("//") + name);
+  Release(ScreenPointOf("//TankStage5"));
+  EXPECT_TRUE(opened.empty());
+  for (const auto& [kind, name] : buttons) HubWindows::Register(kind, {});
 }
 
 TEST_F(InfoUITest, PressingSettingsTwiceShowsTheSameWindow) {

@@ -1,0 +1,30 @@
+#include "frame/HubWindows.h"
+
+#include <array>
+
+#include "widgets/DDD.h"
+
+namespace {
+constexpr size_t kKinds = 4;
+
+// Function-local, so a registration from another file's static initialiser finds it built.
+std::array<std::function<void()>, kKinds>& Openers() {
+  static std::array<std::function<void()>, kKinds> openers;
+  return openers;
+}
+}  // namespace
+
+bool HubWindows::Register(Kind kind, std::function<void()> open) {
+  Openers()[static_cast<size_t>(kind)] = std::move(open);
+  return true;
+}
+
+bool HubWindows::Open(Kind kind) {
+  const auto& open = Openers()[static_cast<size_t>(kind)];
+  if (!open) {
+    DDD::DD("kv hub: no window is registered for button", static_cast<int>(kind));
+    return false;
+  }
+  open();
+  return true;
+}
