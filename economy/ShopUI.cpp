@@ -47,10 +47,6 @@ void ShopUI::Start() {
   }
 }
 
-void ShopUI::OnDestroy() {
-  if (instance.get() == this) instance = {};
-}
-
 void ShopUI::Reflect(engine::Fields<ShopUI>& f) {
   f.RefList("itemList", &ShopUI::itemList).Ref("shopGroup", &ShopUI::shopGroup);
 }

@@ -29,7 +29,6 @@ class ShopUI : public engine::Behaviour {
   static int SideMargin(int width, int height);
 
   void Start() override;
-  void OnDestroy() override;
 
   static void Reflect(engine::Fields<ShopUI>& f);
 };

@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "base/DDD.h"
+#include "base/GameConst.h"
 #include "economy/TankUI.h"
 #include "economy/TotalGold.h"
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransformUtility.h"
-#include "frame/GameConst.h"
 #include "frame/GameData.h"
 #include "frame/InfoUI.h"
 #include "frame/Main.h"
@@ -17,7 +18,6 @@
 #include "frame/SoundTool.h"
 #include "progression/MedalData.h"
 #include "tables/TankData.h"
-#include "widgets/DDD.h"
 #include "widgets/DropTarget.h"
 #include "widgets/EventListener.h"
 

@@ -4,18 +4,30 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/DDD.h"
+#include "base/GameConst.h"
+#include "base/RecordKey.h"
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/tween/Tween.h"
-#include "frame/GameConst.h"
+#include "frame/InfoUI.h"
 #include "frame/NotifyUI.h"
 #include "frame/PromptUI.h"
 #include "frame/RecordData.h"
-#include "frame/RecordKey.h"
 #include "frame/SoundTool.h"
 #include "tables/TankData.h"
-#include "widgets/DDD.h"
 
 ENGINE_REGISTER(TankUI);
+
+namespace {
+// The hub ignores its taps while a board tank is dragged.
+const bool kHubAsksTheBoard = (
+    InfoUI::isBoardDragging =
+        [] {
+          TankUI* board = TankUI::instance.get();
+          return board && board->isDrag;
+        },
+    true);
+}  // namespace
 
 TankStage* TankUI::GetEmptyStage() const {
   for (const auto& stage : stageList) {
@@ -106,10 +118,6 @@ void TankUI::Awake() {
   instance = SelfAs<TankUI>();
   SetStageInfo();
   InvokeRepeating(&TankUI::UpdateProduceGold, 3.0f, 3.0f);
-}
-
-void TankUI::OnDestroy() {
-  if (instance.get() == this) instance = {};
 }
 
 void TankUI::Reflect(engine::Fields<TankUI>& f) {

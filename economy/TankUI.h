@@ -53,7 +53,6 @@ class TankUI : public engine::Behaviour {
   void UpdateProduceGold();
 
   void Awake() override;
-  void OnDestroy() override;
 
   static void Reflect(engine::Fields<TankUI>& f);
 };

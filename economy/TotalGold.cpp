@@ -5,17 +5,17 @@
 #include <limits>
 #include <string>
 
+#include "base/DDD.h"
+#include "base/GameConst.h"
+#include "base/SaturatingInt.h"
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/time/GameTime.h"
 #include "engine/time/WallClock.h"
 #include "engine/tween/Tween.h"
-#include "frame/GameConst.h"
 #include "frame/GameData.h"
-#include "frame/SaturatingInt.h"
 #include "frame/SoundTool.h"
-#include "widgets/DDD.h"
 
 ENGINE_REGISTER(TotalGold);
 
@@ -79,10 +79,6 @@ void TotalGold::Awake() {
   if (stored >= 1) _totalGold = stored;
   PayOfflineGold();
   InvokeRepeating(&TotalGold::UpdateGold, 0.0f, 1.0f);
-}
-
-void TotalGold::OnDestroy() {
-  if (instance.get() == this) instance = {};
 }
 
 void TotalGold::PayOfflineGold() {

@@ -39,7 +39,6 @@ class TotalGold : public engine::Behaviour {
   void PlayNum();
 
   void Awake() override;
-  void OnDestroy() override;
 
   static void Reflect(engine::Fields<TotalGold>& f);
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "base/DDD.h"
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/time/GameTime.h"
-#include "widgets/DDD.h"
 
 ENGINE_REGISTER(AnnouncementUI);
 
@@ -67,10 +67,6 @@ void AnnouncementUI::Update() {
       endPoint->transform()->position().x < starPoint->transform()->position().x) {
     ResetRow();
   }
-}
-
-void AnnouncementUI::OnDestroy() {
-  if (instance.get() == this) instance.reset();
 }
 
 void AnnouncementUI::TakeGridStart() {

@@ -47,7 +47,6 @@ class AnnouncementUI : public WindowSingleton<AnnouncementUI> {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
 
   static void Reflect(engine::Fields<AnnouncementUI>& f);
 

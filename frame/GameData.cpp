@@ -1,9 +1,9 @@
 #include "frame/GameData.h"
 
+#include "base/GameConst.h"
+#include "base/RecordKey.h"
+#include "base/SaturatingInt.h"
 #include "engine/platform/Application.h"
-#include "frame/GameConst.h"
-#include "frame/RecordKey.h"
-#include "frame/SaturatingInt.h"
 #include "progression/MedalData.h"
 #include "widgets/CommonFunc.h"
 

@@ -3,9 +3,9 @@
 // writes it at once. Some setters run medal rules right after they store, in a fixed order.
 #include <string>
 
-#include "frame/LanguageType.h"
+#include "base/GuideStyle.h"
+#include "base/LanguageType.h"
 #include "frame/RecordTime.h"
-#include "progression/GuideStyle.h"
 
 class GameData {
  public:

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "widgets/DDD.h"
+#include "base/DDD.h"
 
 namespace {
 constexpr size_t kKinds = 4;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "economy/TankUI.h"
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/core/Transform.h"
 #include "frame/HubWindows.h"
@@ -12,8 +11,7 @@
 ENGINE_REGISTER(InfoUI);
 
 bool InfoUI::IsBoardDragging() {
-  TankUI* board = TankUI::instance.get();
-  return board && board->isDrag;
+  return isBoardDragging && isBoardDragging();
 }
 
 void InfoUI::OnBtnBuZhengClick() {
@@ -53,10 +51,6 @@ void InfoUI::PlayFuBenQiu() {
 void InfoUI::Awake() {
   instance = SelfAs<InfoUI>();
   InvokeRepeating(&InfoUI::PlayFuBenQiu, 0.0f, GlobeStepSeconds);
-}
-
-void InfoUI::OnDestroy() {
-  if (instance.get() == this) instance = {};
 }
 
 void InfoUI::Reflect(engine::Fields<InfoUI>& f) {

@@ -19,6 +19,10 @@ class InfoUI : public engine::Behaviour {
 
   static inline engine::Handle<InfoUI> instance;
 
+  // Whether a board tank is being dragged. The board stands above the hub, so it sets this at
+  // start; while it is unset nothing is dragged.
+  static inline bool (*isBoardDragging)() = nullptr;
+
   // A hint of the hub's template; nothing shows or hides it.
   engine::Handle<engine::GameObject> dragFightTips;
   // The globe on the level-battle button.
@@ -39,7 +43,6 @@ class InfoUI : public engine::Behaviour {
   void PlayFuBenQiu();
 
   void Awake() override;
-  void OnDestroy() override;
 
   static void Reflect(engine::Fields<InfoUI>& f);
 

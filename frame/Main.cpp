@@ -1,14 +1,14 @@
 #include "frame/Main.h"
 
+#include "base/DDD.h"
+#include "base/LocalizeType.h"
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/input/Gui.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Keyboard.h"
 #include "engine/platform/Screen.h"
 #include "frame/GameData.h"
-#include "frame/LocalizeType.h"
 #include "frame/PromptUI.h"
-#include "widgets/DDD.h"
 
 ENGINE_REGISTER(Main);
 

@@ -1,8 +1,8 @@
 #include "frame/MyLoad.h"
 
+#include "base/DDD.h"
 #include "engine/assets/Templates.h"
 #include "engine/core/Transform.h"
-#include "widgets/DDD.h"
 
 namespace {
 constexpr std::string_view kPrefabs = "Prefabs/";

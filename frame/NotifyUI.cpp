@@ -1,9 +1,9 @@
 #include "frame/NotifyUI.h"
 
+#include "base/DDD.h"
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/platform/Journal.h"
 #include "engine/time/GameTime.h"
-#include "widgets/DDD.h"
 
 ENGINE_REGISTER(NotifyUI);
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "base/DDD.h"
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/platform/Journal.h"
-#include "widgets/DDD.h"
 
 ENGINE_REGISTER(PromptUI);
 
@@ -38,9 +38,7 @@ void PromptUI::Answer(FinishEvent& answer) {
   FinishEvent call = std::exchange(answer, FinishEvent());
   auto self = SelfAs<PromptUI>();
   if (!call.empty()) call();
-  if (!self) return;
-  Close();
-  if (instance == self) instance.reset();
+  if (self) CloseInstance();
 }
 
 void PromptUI::Awake() {

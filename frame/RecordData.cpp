@@ -1,7 +1,7 @@
 #include "frame/RecordData.h"
 
-#include "frame/RecordKey.h"
-#include "frame/SaturatingInt.h"
+#include "base/RecordKey.h"
+#include "base/SaturatingInt.h"
 #include "widgets/CommonFunc.h"
 
 int RecordData::GetStageTank(int stageID) {

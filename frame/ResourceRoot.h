@@ -1,10 +1,10 @@
 #pragma once
 // The main scene's holder of the layer roots windows are created under, and of the two local
 // roots that start every run empty.
+#include "base/LayerType.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
-#include "frame/LayerType.h"
 
 namespace engine {
 template <class T>

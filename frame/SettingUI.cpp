@@ -20,8 +20,7 @@ void SettingUI::OnBtnCloseSound() {
 }
 
 void SettingUI::OnBtnClose() {
-  Close();
-  instance = {};
+  CloseInstance();
 }
 
 void SettingUI::Start() {

@@ -8,10 +8,14 @@
 #include "engine/core/Runtime.h"
 #include "frame/MusicManager.h"
 #include "frame/MyLoad.h"
+#include "widgets/EventListener.h"
 
 namespace {
 // A scripted restart is a program start: no window is open to silence the gold sounds.
 const bool kResetsWithTheRun = engine::Runtime::AddResetHook([] { SoundTool::isMuteMain = false; });
+
+// Every relayed click sounds like a button.
+const bool kRelayClicks = (EventListener::clickSound = &SoundTool::PlayClick, true);
 
 // The board's production and the purse's pulse.
 bool IsMainGoldSound(std::string_view soundName) {

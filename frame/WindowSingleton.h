@@ -11,6 +11,9 @@
 // the template. It never sets `instance` itself: the window registers when it is created or on
 // its first frame. A window that registers on its first frame is therefore not found by a second
 // GetInstance in the frame that built it; ask for such a window once a frame.
+//
+// `instance` is a handle, so it reads none once its window is destroyed: no window clears it when
+// it goes. A close button that must forget its window at once calls CloseInstance.
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
@@ -21,7 +24,7 @@
 template <class W>
 class WindowSingleton : public UIBase {
  public:
-  // The class's one live window, or none. Close handlers clear it.
+  // The class's one live window, or none.
   static inline engine::Handle<W> instance;
 
   static W* GetInstance() {
@@ -44,4 +47,11 @@ class WindowSingleton : public UIBase {
 
  protected:
   void RegisterInstance() { instance = engine::Handle<W>(static_cast<W*>(this)); }
+
+  // Closes the window and forgets it now, not at the end of the frame: `instance` reads none and
+  // the next GetInstance builds a new window.
+  void CloseInstance() {
+    Close();
+    if (instance.get() == this) instance = {};
+  }
 };

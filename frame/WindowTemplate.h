@@ -3,8 +3,8 @@
 // under, and its local position there.
 #include <string_view>
 
+#include "base/LayerType.h"
 #include "engine/core/Math.h"
-#include "frame/LayerType.h"
 
 struct WindowTemplate {
   std::string_view path;  // "Common/PromptUI"

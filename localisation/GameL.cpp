@@ -1,7 +1,7 @@
 #include "localisation/GameL.h"
 
+#include "base/LocalizeType.h"
 #include "engine/platform/Log.h"
-#include "frame/LocalizeType.h"
 #include "localisation/EnglishDic.h"
 #include "localisation/FanTiDic.h"
 #include "localisation/JianTiDic.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/LanguageType.h"
+#include "base/LanguageType.h"
 #include "localisation/StringDic.h"
 
 class StringTable {

@@ -1,12 +1,12 @@
 #include "progression/MedalData.h"
 
-#include "frame/GameConst.h"
+#include "base/DDD.h"
+#include "base/GameConst.h"
+#include "base/SaturatingInt.h"
 #include "frame/GameData.h"
 #include "frame/RecordData.h"
-#include "frame/SaturatingInt.h"
 #include "tables/LevelData.h"
 #include "tables/TankData.h"
-#include "widgets/DDD.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tables/DescHighlight.h"
 
-#include "frame/GameConst.h"
+#include "base/GameConst.h"
 
 void DescHighlight::Apply(std::string& text) {
   if (text.find_first_of("{}") == std::string::npos) return;

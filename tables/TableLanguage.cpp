@@ -1,6 +1,6 @@
 #include "tables/TableLanguage.h"
 
-#include "frame/LocalizeType.h"
+#include "base/LocalizeType.h"
 
 std::string_view TableLanguage::AssetFolder(LanguageType language) {
   switch (language) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/LanguageType.h"
+#include "base/LanguageType.h"
 
 class TableLanguage {
  public:

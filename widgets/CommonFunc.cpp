@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "base/GameConst.h"
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/assets/Templates.h"
 #include "engine/core/GameObject.h"
@@ -13,12 +14,10 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/Utf8.h"
-#include "engine/store/KeyValueStore.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "frame/GameConst.h"
 #include "localisation/GameL.h"
 
 ENGINE_REGISTER(CommonFunc);
@@ -145,24 +144,6 @@ std::string WithColour(std::string_view open, std::string_view body) {
 constexpr std::int64_t TicksPerMillisecond = 10000;
 
 }  // namespace
-
-// ---- Store wrappers ----
-
-int CommonFunc::GetStoreInt(std::string_view key) {
-  return engine::KeyValueStore::GetInt(key);
-}
-
-std::string CommonFunc::GetStoreStr(std::string_view key) {
-  return engine::KeyValueStore::GetString(key);
-}
-
-void CommonFunc::PutStoreInt(std::string_view key, int value) {
-  engine::KeyValueStore::SetInt(key, value);
-}
-
-void CommonFunc::PutStoreStr(std::string_view key, std::string_view value) {
-  engine::KeyValueStore::SetString(key, value);
-}
 
 // ---- Parsers ----
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/StoreWrappers.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
@@ -23,17 +24,10 @@ class Template;
 class Text;
 }  // namespace engine
 
-class CommonFunc : public engine::Behaviour {
+// The store wrappers (GetStoreInt, GetStoreStr, PutStoreInt, PutStoreStr) come from StoreWrappers:
+// the records reach the key-value store only through them.
+class CommonFunc : public engine::Behaviour, public StoreWrappers {
  public:
-  // ---- Store wrappers: the records reach the key-value store only through these. ----
-
-  // The stored integer; 0 when the key was never written.
-  static int GetStoreInt(std::string_view key);
-  // The stored text; empty when the key was never written.
-  static std::string GetStoreStr(std::string_view key);
-  static void PutStoreInt(std::string_view key, int value);
-  static void PutStoreStr(std::string_view key, std::string_view value);
-
   // ---- Copies. ----
 
   // An independent copy of a record or a list of records. The game's records are plain values

@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "engine/ui/BoxCollider2D.h"
-#include "frame/SoundTool.h"
 
 ENGINE_REGISTER(EventListener);
 
@@ -55,7 +54,7 @@ void EventListener::OnPointerClick(const engine::PointerEventData& e) {
   Relay(onClick, onPointerClick, e);
   // A click that closed its own object at once still sounds.
   if (self) sound = playSound;
-  if (sound) SoundTool::PlayClick();
+  if (sound && clickSound) clickSound();
 }
 
 void EventListener::OnSelect(const engine::PointerEventData& e) {

@@ -49,6 +49,10 @@ class EventListener : public engine::Behaviour,
   BaseEventDelegate onBaseUpdateSelect;
   bool playSound = true;
 
+  // The common click sound. The widgets stand below the sound service, so the game sets this
+  // at start; while it is unset a click is silent.
+  static inline void (*clickSound)() = nullptr;
+
   // The relay on go, added (sound on, no callbacks) when go has none; so several users share
   // one. Throws std::invalid_argument for no object.
   static EventListener* Get(engine::GameObject* go);

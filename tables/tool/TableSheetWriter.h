@@ -19,7 +19,7 @@
 #include <variant>
 #include <vector>
 
-#include "frame/LanguageType.h"
+#include "base/LanguageType.h"
 
 class TableSheetWriter {
  public:

@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "base/LocalizeType.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/XlsxReader.h"
-#include "frame/LocalizeType.h"
 #include "tables/InvestTableManager.h"
 #include "tables/LevelTableManager.h"
 #include "tables/MedalTableManager.h"

@@ -3,10 +3,10 @@
 #include <climits>
 #include <functional>
 
+#include "base/RecordKey.h"
 #include "engine/platform/Application.h"
 #include "frame/GameData.h"
 #include "frame/RecordData.h"
-#include "frame/RecordKey.h"
 #include "tests/frame/RecordStoreFixture.h"
 
 namespace tankmerge::test {

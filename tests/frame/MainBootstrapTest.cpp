@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/LocalizeType.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Gui.h"
@@ -15,7 +16,6 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
 #include "frame/GameData.h"
-#include "frame/LocalizeType.h"
 #include "frame/Main.h"
 #include "frame/PromptUI.h"
 #include "frame/ResourceRoot.h"

@@ -3,9 +3,9 @@
 #include <climits>
 #include <functional>
 
+#include "base/RecordKey.h"
 #include "frame/GameData.h"
 #include "frame/RecordData.h"
-#include "frame/RecordKey.h"
 #include "tests/frame/RecordStoreFixture.h"
 
 namespace tankmerge::test {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "base/LocalizeType.h"
 #include "engine/assets/Resources.h"
 #include "engine/platform/Journal.h"
 #include "engine/platform/Log.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/time/WallClock.h"
-#include "frame/LocalizeType.h"
 #include "progression/MedalData.h"
 #include "tables/LevelData.h"
 #include "tables/LevelTableManager.h"

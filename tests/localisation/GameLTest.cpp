@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/LocalizeType.h"
 #include "engine/platform/Journal.h"
-#include "frame/LocalizeType.h"
 #include "localisation/GameL.h"
 
 namespace {

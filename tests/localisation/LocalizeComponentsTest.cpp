@@ -6,13 +6,13 @@
 #include <fstream>
 #include <string>
 
+#include "base/LocalizeType.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Sprite.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "frame/LocalizeType.h"
 #include "tests/engine/platform/TestFolder.h"
 #include "tests/widgets/ComponentFixture.h"
 

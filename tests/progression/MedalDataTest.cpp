@@ -4,9 +4,9 @@
 #include <climits>
 #include <functional>
 
+#include "base/RecordKey.h"
 #include "frame/GameData.h"
 #include "frame/RecordData.h"
-#include "frame/RecordKey.h"
 #include "progression/MedalData.h"
 #include "tests/frame/RecordStoreFixture.h"
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/LocalizeType.h"
 #include "engine/assets/Templates.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Runtime.h"
@@ -14,7 +15,6 @@
 #include "engine/platform/Screen.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Camera.h"
-#include "frame/LocalizeType.h"
 
 namespace tankmerge::test {
 

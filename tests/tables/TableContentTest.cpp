@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "base/GameConst.h"
+#include "base/LocalizeType.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/XlsxReader.h"
-#include "frame/GameConst.h"
-#include "frame/LocalizeType.h"
 #include "tables/InvestTableManager.h"
 #include "tables/LevelTableManager.h"
 #include "tables/MedalTableManager.h"

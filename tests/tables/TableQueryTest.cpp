@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/GameConst.h"
-#include "frame/LocalizeType.h"
+#include "base/GameConst.h"
+#include "base/LocalizeType.h"
 #include "progression/MedalData.h"
 #include "tables/InvestData.h"
 #include "tables/LevelData.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "base/LocalizeType.h"
 #include "engine/assets/Resources.h"
 #include "engine/platform/Log.h"
-#include "frame/LocalizeType.h"
 #include "tables/InvestTableDataBase.h"
 #include "tables/LevelTableDataBase.h"
 #include "tables/MedalTableDataBase.h"

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "frame/LocalizeType.h"
+#include "base/LocalizeType.h"
 #include "tables/LevelData.h"
 #include "tables/TankData.h"
 #include "tests/tables/TableTestFixture.h"

@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+#include "base/LocalizeType.h"
 #include "engine/assets/Templates.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -14,7 +15,6 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "frame/LocalizeType.h"
 #include "tests/frame/HeadlessSceneFixture.h"
 #include "tests/support/GameFixture.h"
 #include "widgets/CommonFunc.h"

@@ -1,4 +1,4 @@
-#include "frame/RecordKey.h"
+#include "base/RecordKey.h"
 
 std::string RecordKey::Of(std::string_view prefix, int id) {
   std::string key(prefix);

@@ -1,5 +1,5 @@
 #pragma once
-#include "frame/ZoneType.h"
+#include "base/ZoneType.h"
 
 // The region this build is made for.
 class ZoneTypeOnOff {

@@ -2,7 +2,7 @@
 // The game's design constants, compiled in and read where they are used.
 #include <string_view>
 
-#include "frame/ZoneType.h"
+#include "base/ZoneType.h"
 
 class GameConst {
  public:

@@ -1,5 +1,5 @@
 // The debug log's line formats, as they reach the platform log.
-#include "widgets/DDD.h"
+#include "base/DDD.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "frame/LocalizeType.h"
+#include "base/LocalizeType.h"
 
 #include "engine/core/Runtime.h"
 

@@ -1,9 +1,9 @@
-#include "localisation/LocalizeText.h"
+#include "localisation/ui/LocalizeText.h"
 
+#include "base/DDD.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "localisation/GameL.h"
-#include "widgets/DDD.h"
 
 ENGINE_REGISTER(LocalizeText);
 

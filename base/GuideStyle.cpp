@@ -1,4 +1,4 @@
-#include "progression/GuideStyle.h"
+#include "base/GuideStyle.h"
 
 std::string GuideStyleName(GuideStyle style) {
   switch (style) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "frame/VersionType.h"
+#include "base/VersionType.h"
 
 // The edition this build is made for.
 class VersionTypeOnOff {

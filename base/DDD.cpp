@@ -1,4 +1,4 @@
-#include "widgets/DDD.h"
+#include "base/DDD.h"
 
 #include <cstdio>
 

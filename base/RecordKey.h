@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "progression/GuideStyle.h"
+#include "base/GuideStyle.h"
 
 class RecordKey {
  public:

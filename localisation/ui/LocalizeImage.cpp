@@ -1,7 +1,7 @@
-#include "localisation/LocalizeImage.h"
+#include "localisation/ui/LocalizeImage.h"
 
+#include "base/LocalizeType.h"
 #include "engine/ui/Image.h"
-#include "frame/LocalizeType.h"
 #include "frame/MyLoad.h"
 
 ENGINE_REGISTER(LocalizeImage);

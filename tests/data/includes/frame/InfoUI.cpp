@@ -1,0 +1,2 @@
+#include "economy/TankUI.h"
+#include "progression/MedalData.h"

@@ -1,0 +1,2 @@
+#include <SDL2/SDL.h>
+#include "tables/TankData.h"
