@@ -7,6 +7,7 @@
 #include "economy/TankUI.h"
 #include "economy/TotalGold.h"
 #include "engine/assets/BehaviourRegistry.h"
+#include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "frame/GameData.h"
@@ -79,20 +80,18 @@ void TankStage::ProduceGold() {
   // Up, then out, then the gold: the pay is the slot's production when the pop-up ends.
   engine::Handle<TankStage> self = SelfAs<TankStage>();
   engine::Handle<engine::Transform> pop = goldTra;
-  engine::Tween::Scale(pop, 2.0f, 0.3f).OnComplete([self, pop] {
-    if (!self || !pop) return;
-    engine::Tween::LocalMoveY(pop, 120.0f, 0.1f).OnComplete([self, pop] {
-      if (!self || !pop) return;
-      engine::Tween::Color(self->goldTxt, {1, 1, 1, 0}, 0.2f);
-      engine::Tween::Scale(pop, 3.0f, 0.2f).OnComplete([self, pop] {
-        if (!self || !pop) return;
+  engine::Sequence seq;
+  seq.Append(engine::Tween::Scale(pop, 2.0f, 0.3f))
+      .Append(engine::Tween::LocalMoveY(pop, 120.0f, 0.1f))
+      .Append(engine::Tween::Color(goldTxt, {1, 1, 1, 0}, 0.2f))
+      .Join(engine::Tween::Scale(pop, 3.0f, 0.2f))
+      .AppendCallback([self, pop] {
         pop->gameObject()->SetActive(false);
         pop->localScale = {1, 1, 1};
         pop->localPosition = {0, 0, 0};
         TotalGold::AddGold(self->produceGold);
-      });
-    });
-  });
+      })
+      .SetLink(this);
 }
 
 void TankStage::Start() {

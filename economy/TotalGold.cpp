@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/time/GameTime.h"
 #include "engine/time/WallClock.h"
+#include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
 #include "frame/GameData.h"
 #include "frame/SoundTool.h"
@@ -65,9 +66,9 @@ void TotalGold::PlayNum() {
   ti = engine::Time::time();
   if (goldIcon) {
     engine::Handle<engine::Transform> coin(goldIcon->transform());
-    engine::Tween::Scale(coin, 1.5f, 0.1f).OnComplete([coin] {
-      if (coin) engine::Tween::Scale(coin, 1.0f, 0.1f);
-    });
+    engine::Sequence()
+        .Append(engine::Tween::Scale(coin, 1.5f, 0.1f))
+        .Append(engine::Tween::Scale(coin, 1.0f, 0.1f));
   }
   SoundTool::Play("gold_add");
 }

@@ -75,6 +75,7 @@ class Tween {
   bool IsActive() const;
 
  private:
+  friend class Sequence;
   static Tween Make(Component* target, TweenProperty property, TweenState::Values to,
                     float duration);
   explicit Tween(std::shared_ptr<TweenState> state) : state_(std::move(state)) {}

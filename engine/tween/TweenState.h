@@ -58,6 +58,7 @@ struct TweenState {
   std::function<void()> onComplete;
   long bornFrame;  // the frame it was made in: it moves from the next frame on
   bool active = true;
+  bool sequenced = false;  // a sequence moves it on, not the runner
 
  private:
   void Begin();
