@@ -33,23 +33,10 @@ class MainScreenFixture : public GameFixture {
     GameFixture::SetUp();
     // Each test is a new program start: the purse in memory is a new player's.
     TotalGold::ResetToProgramStart();
-    engine::Audio::Headless()->ClearPlays();
   }
   void TearDown() override {
     GameFixture::TearDown();
     TotalGold::ResetToProgramStart();
-  }
-
-  // A scene path, where "//Name/Child/..." is a path below the first object of that name.
-  static engine::GameObject* Find(std::string_view path) {
-    if (path.starts_with("//")) {
-      size_t slash = path.find('/', 2);
-      if (slash != std::string_view::npos) {
-        engine::GameObject* first = GameFixture::Find(path.substr(0, slash));
-        return first ? first->Find(path.substr(slash + 1)) : nullptr;
-      }
-    }
-    return GameFixture::Find(path);
   }
 
   // Boots and runs the first frame, in which the first-frame callbacks run.
@@ -141,14 +128,6 @@ class MainScreenFixture : public GameFixture {
     const auto& plays = engine::Audio::Headless()->Plays();
     return static_cast<int>(std::count_if(
         plays.begin(), plays.end(), [&](const auto& p) { return p.oneShot && p.clip == clip; }));
-  }
-  // Warning lines that mention a text.
-  std::vector<std::string> WarningsOf(const std::string& part) const {
-    std::vector<std::string> out;
-    for (const auto& w : warnings) {
-      if (w.find(part) != std::string::npos) out.push_back(w);
-    }
-    return out;
   }
   static std::string TextOf(const std::string& path) {
     engine::GameObject* o = Find(path);

@@ -270,8 +270,8 @@ TEST_F(TankBoardTest, AStoredSlotThatNamesNoTankIsReportedAndLeftEmpty) {
   EXPECT_EQ(Shown(), BoardOf({{2, 3}}));
   EXPECT_TRUE(Stage(1)->isEmpty());
   EXPECT_EQ(StoredStage(1), 11);  // kept until the player fills the slot
-  ASSERT_EQ(WarningsOf("stage1").size(), 1u);
-  EXPECT_NE(WarningsOf("stage1")[0].find("11"), std::string::npos);
+  ASSERT_EQ(WarningsWith("stage1").size(), 1u);
+  EXPECT_NE(WarningsWith("stage1")[0].find("11"), std::string::npos);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(TotalGoldTest, AStartTimeThatIsNotADateCountsAsAFirstStart) {
   EXPECT_EQ(StoredGold(), 50000);  // no offline pay, only the first beat
   EXPECT_EQ(TotalGold::totalGold(), 50010);
   EXPECT_EQ(CommonFunc::GetStoreStr("LastLoginTime"), "2027-01-05 10:00:00");
-  std::vector<std::string> said = WarningsOf("LastLoginTime");
+  std::vector<std::string> said = WarningsWith("LastLoginTime");
   ASSERT_EQ(said.size(), 1u);
   EXPECT_NE(said[0].find("昨天早上"), std::string::npos) << said[0];
 

@@ -8,6 +8,7 @@
 #include "frame/GameData.h"
 #include "frame/RecordData.h"
 #include "tests/frame/RecordStoreFixture.h"
+#include "tests/support/LanguageChoiceCases.h"
 
 namespace tankmerge::test {
 namespace {
@@ -23,27 +24,7 @@ class GameDataTest : public RecordStoreTest {
 };
 
 TEST_F(GameDataTest, LanguageIsTheStoredOneElseDerivedFromTheSystemWithoutStoringIt) {
-  struct Case {
-    int stored;  // 0: none chosen
-    std::string system;
-    LanguageType expected;
-  };
-  const std::vector<Case> cases = {
-      {0, "ChineseTraditional", LanguageType::Traditional},
-      {0, "ChineseSimplified", LanguageType::Simplified},
-      {0, "Chinese", LanguageType::Simplified},
-      {0, "English", LanguageType::English},
-      {0, "Japanese", LanguageType::English},
-      {0, "Unknown", LanguageType::English},
-      {2, "English", LanguageType::Traditional},
-      {3, "ChineseSimplified", LanguageType::English},
-      {1, "ChineseTraditional", LanguageType::Simplified},
-      // Below 0, or a value the game has no language for, counts as none chosen.
-      {-1, "ChineseTraditional", LanguageType::Traditional},
-      {7, "ChineseTraditional", LanguageType::Traditional},
-      {4, "English", LanguageType::English},
-  };
-  for (const Case& c : cases) {
+  for (const LanguageChoice& c : LanguageChoiceCases()) {
     SCOPED_TRACE(c.system + " with " + std::to_string(c.stored) + " stored");
     ClearStore();
     if (c.stored != 0) KeyValueStore::SetInt("LocalLanguage", c.stored);

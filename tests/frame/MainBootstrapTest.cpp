@@ -20,6 +20,7 @@
 #include "frame/PromptUI.h"
 #include "frame/ResourceRoot.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/LanguageChoiceCases.h"
 
 namespace tankmerge::test {
 namespace {
@@ -64,23 +65,8 @@ TEST_F(Bootstrap, TheMainSceneHasItsLayersCameraAndMusicWiredUp) {
 }
 
 TEST_F(Bootstrap, TheLanguageIsFixedWhenTheSceneIsCreated) {
-  struct Case {
-    int stored;
-    const char* system;
-    LanguageType expected;
-  } cases[] = {
-      {0, "ChineseTraditional", LanguageType::Traditional},
-      {0, "ChineseSimplified", LanguageType::Simplified},
-      {0, "Chinese", LanguageType::Simplified},
-      {0, "English", LanguageType::English},
-      {0, "Japanese", LanguageType::English},
-      {0, "Unknown", LanguageType::English},
-      {2, "English", LanguageType::Traditional},
-      {3, "ChineseSimplified", LanguageType::English},
-      {1, "ChineseTraditional", LanguageType::Simplified},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.system) + ", stored " + std::to_string(c.stored));
+  for (const LanguageChoice& c : LanguageChoiceCases()) {
+    SCOPED_TRACE(c.system + ", stored " + std::to_string(c.stored));
     engine::Runtime::Reset();
     engine::KeyValueStore::DeleteAll();
     if (c.stored) engine::KeyValueStore::SetInt("LocalLanguage", c.stored);

@@ -5,17 +5,18 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
-#include "tests/frame/HeadlessSceneFixture.h"
+#include "engine/core/Runtime.h"
+#include "tests/support/GameFixture.h"
 
 namespace tankmerge::test {
 namespace {
 
 using Names = std::vector<std::string>;
 
-class MusicManagerTest : public HeadlessSceneFixture {
+class MusicManagerTest : public GameFixture {
  protected:
   void SetUp() override {
-    HeadlessSceneFixture::SetUp();
+    GameFixture::SetUp();
     // As the main scene carries it: the music source with its starting clip on the same object.
     Place(R"({"name": "MusicManager", "components": [
         {"type": "AudioSource", "clip": "Music/BGM/BGM_Main", "loop": true},

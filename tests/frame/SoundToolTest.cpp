@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/HeadlessAudio.h"
 #include "frame/GameData.h"
 #include "frame/Main.h"
 #include "frame/MusicManager.h"
-#include "tests/frame/HeadlessSceneFixture.h"
 #include "tests/support/GameFixture.h"
 
 namespace tankmerge::test {
@@ -17,7 +17,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-class SoundToolTest : public HeadlessSceneFixture {};
+class SoundToolTest : public GameFixture {};
 
 TEST_F(SoundToolTest, TheMainScreenFilterSilencesExactlyTheTwoGoldSounds) {
   const Names effects = {"click", "drag", "native_gold", "gold_add", "reward", "win"};

@@ -3,14 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/frame/HeadlessSceneFixture.h"
+#include "engine/core/Runtime.h"
+#include "frame/SoundTool.h"
+#include "tests/support/GameFixture.h"
 
 namespace tankmerge::test {
 namespace {
 
 using Names = std::vector<std::string>;
 
-class UIPlaySoundTest : public HeadlessSceneFixture {
+class UIPlaySoundTest : public GameFixture {
  protected:
   // A 200 x 100 button at the centre of the canvas, with a click sound of ac (JSON).
   static engine::GameObject* PlaceButton(const std::string& ac) {
@@ -39,7 +41,7 @@ TEST_F(UIPlaySoundTest, ATapPlaysTheButtonsOwnClipOrElseTheClick) {
     SoundTool::isMuteMain = c.muteMain;
     ASSERT_NE(PlaceButton(c.ac), nullptr);
     Frames(1);
-    Tap({0, 0});
+    TapAt({0, 0});
     EXPECT_EQ(Sounds(), c.heard);
     // A press that ends outside the button is no click.
     Pointer(engine::PointerInput::Type::Down, {0, 0});

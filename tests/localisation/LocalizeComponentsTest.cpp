@@ -14,7 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/platform/TestFolder.h"
-#include "tests/widgets/ComponentFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace tankmerge::test {
 namespace {
@@ -22,15 +22,15 @@ namespace {
 namespace fs = std::filesystem;
 
 // Each test picks its language; the run's language is put back afterwards.
-class LocalizeComponentsTest : public ComponentFixture {
+class LocalizeComponentsTest : public GameFixture {
  protected:
   void SetUp() override {
-    ComponentFixture::SetUp();
+    GameFixture::SetUp();
     savedLanguage = LocalizeType::languageType;
   }
   void TearDown() override {
     LocalizeType::languageType = savedLanguage;
-    ComponentFixture::TearDown();
+    GameFixture::TearDown();
   }
 
   // A label with a Simplified literal and a LocalizeText with the given key, placed as a root.

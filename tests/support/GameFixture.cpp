@@ -5,6 +5,7 @@
 #include "base/LocalizeType.h"
 #include "engine/assets/Templates.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/HeadlessAudio.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -27,6 +28,7 @@ void GameFixture::SetUp() {
   engine::Runtime::Reset();
   engine::Journal::Clear();
   engine::Audio::UseHeadless(true);
+  engine::Audio::Headless()->ClearPlays();
   engine::Screen::SetSize(1080, 1920);
   engine::Application::SetPersistentDataPath(folder_.Path());
   engine::Application::ResetQuit();
@@ -66,8 +68,8 @@ engine::GameObject* GameFixture::Restart() {
   return Boot();
 }
 
-void GameFixture::Frames(int count) {
-  for (int i = 0; i < count; ++i) engine::Runtime::Frame(kFrame);
+void GameFixture::Frames(int count, float dt) {
+  for (int i = 0; i < count; ++i) engine::Runtime::Frame(dt);
 }
 
 void GameFixture::Step(float seconds) {
@@ -96,6 +98,58 @@ void GameFixture::HoldKey(engine::KeyCode key, float seconds) {
 
 engine::GameObject* GameFixture::Find(std::string_view path) {
   return engine::Scene::Current().Find(path);
+}
+
+engine::GameObject* GameFixture::Place(const std::string& json) {
+  auto t = engine::Templates::Parse(json, "Prefabs/Test/Component");
+  return t ? engine::Templates::Instantiate(*t, nullptr) : nullptr;
+}
+
+void GameFixture::Pointer(engine::PointerInput::Type type, engine::Vector2 world) {
+  engine::EventSystem::Instance().QueuePointer(
+      {type,
+       0,
+       {world.x + engine::Screen::Width() / 2.0f, world.y + engine::Screen::Height() / 2.0f}});
+}
+
+void GameFixture::TapAt(engine::Vector2 world) {
+  Pointer(engine::PointerInput::Type::Down, world);
+  Pointer(engine::PointerInput::Type::Up, world);
+  Frames(1);
+}
+
+namespace {
+std::vector<std::string> Played(bool oneShots) {
+  std::vector<std::string> names;
+  for (const auto& play : engine::Audio::Headless()->Plays()) {
+    if (play.oneShot == oneShots) names.push_back(play.clip);
+  }
+  return names;
+}
+}  // namespace
+
+std::vector<std::string> GameFixture::Sounds() {
+  return Played(true);
+}
+
+std::vector<std::string> GameFixture::Music() {
+  return Played(false);
+}
+
+const std::vector<engine::AudioPlay>& GameFixture::Plays() {
+  return engine::Audio::Headless()->Plays();
+}
+
+void GameFixture::ClearPlays() {
+  engine::Audio::Headless()->ClearPlays();
+}
+
+std::vector<std::string> GameFixture::WarningsWith(std::string_view part) const {
+  std::vector<std::string> out;
+  for (const auto& w : warnings) {
+    if (w.find(part) != std::string::npos) out.push_back(w);
+  }
+  return out;
 }
 
 std::vector<std::string> GameFixture::Journal(std::string_view kind) {

@@ -1,7 +1,10 @@
 #pragma once
-// The game as a test sees it: the main scene booted headless on a data folder of its own, with
-// the wall clock set to 2027-01-05 10:00:00 local time, fixed frames of 1/60 s, and taps that go
-// through the event system at the points the UI camera puts objects on the screen.
+// The game as a test sees it: a clean headless run on a data folder of its own (an empty store,
+// an empty scene, the recording audio with nothing played, a 1080 x 1920 screen), the wall clock
+// set to 2027-01-05 10:00:00 local time, fixed frames of 1/60 s. A test either boots the main
+// scene and taps objects where the UI camera puts them on the screen, or places objects of its
+// own from template text and points at world points. Warnings are caught, so a test can check
+// what a fault reported.
 //
 //   TEST_F(GameFixture, Something) {
 //     Boot();                          // after any store values the start should see
@@ -16,8 +19,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/HeadlessAudio.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/EventSystem.h"
 #include "engine/platform/Keyboard.h"
+#include "engine/platform/Screen.h"
 #include "engine/time/WallClock.h"
 #include "tests/engine/platform/TestFolder.h"
 
@@ -36,7 +44,7 @@ class GameFixture : public ::testing::Test {
   // Ends the run and boots again on the same data folder, as `restart` does.
   engine::GameObject* Restart();
 
-  static void Frames(int count);
+  static void Frames(int count, float dt = kFrame);
   // Whole frames for a number of seconds.
   static void Step(float seconds);
   // Presses and releases the pointer on the centre of the active object at a scene path
@@ -45,13 +53,32 @@ class GameFixture : public ::testing::Test {
   // Holds a key down for whole frames of a number of seconds (at least one frame).
   static void HoldKey(engine::KeyCode key, float seconds);
 
+  // A scene path: "Main/GameUI/...", "//Name", or "//Name/Child/..." below the first object of
+  // that name that has it.
   static engine::GameObject* Find(std::string_view path);
   // The texts of the journal entries of one kind ("notice", "prompt") since the run began.
   static std::vector<std::string> Journal(std::string_view kind);
 
+  // One template node (a JSON object) of the test's own, put into the scene as a root; null when
+  // the text is no template (the fault is among the warnings).
+  static engine::GameObject* Place(const std::string& json);
+  // The pointer at a world point. Without a camera the canvas is the screen, centred on (0, 0).
+  static void Pointer(engine::PointerInput::Type type, engine::Vector2 world);
+  // Press and release at a world point, delivered in the next frame.
+  static void TapAt(engine::Vector2 world);
+
+  // The clips played once (effects), and started on sources (music), in order, since SetUp or
+  // the last ClearPlays.
+  static std::vector<std::string> Sounds();
+  static std::vector<std::string> Music();
+  static const std::vector<engine::AudioPlay>& Plays();
+  static void ClearPlays();
+
   const std::filesystem::path& DataFolder() const { return folder_.Path(); }
   // Warning lines logged since SetUp; a clean start logs none.
   std::vector<std::string> warnings;
+  // Those that contain part.
+  std::vector<std::string> WarningsWith(std::string_view part) const;
 
  private:
   void OpenStore();

@@ -7,7 +7,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/ui/BoxCollider2D.h"
-#include "tests/widgets/ComponentFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace tankmerge::test {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 using engine::PointerInput;
 using engine::Vector3;
 
-class ButtonScaleTest : public ComponentFixture {
+class ButtonScaleTest : public GameFixture {
  protected:
   // A button at the canvas centre; without an image only a hit box makes it pressable.
   engine::GameObject* Button(const std::string& scale, const std::string& fields = "",

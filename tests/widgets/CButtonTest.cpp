@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/frame/HeadlessSceneFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace tankmerge::test {
 namespace {
 
-class CButtonTest : public HeadlessSceneFixture {
+class CButtonTest : public GameFixture {
  protected:
   void SetUp() override {
-    HeadlessSceneFixture::SetUp();
+    GameFixture::SetUp();
     root = Place(R"({"name": "Page", "size": [1080, 1920], "children": [
         {"name": "BtnLevel", "size": [200, 100], "children": [{"name": "Label",
             "components": [{"type": "Text", "text": "1"}]}],
@@ -36,14 +36,14 @@ TEST_F(CButtonTest, ThePressThatSelectsItReportsOnceAfterTheButtonTookTheSelecti
   button->onClick.AddListener([&] { ++clicks; });
   Frames(1);
 
-  Tap({0, 0});
-  Tap({0, 0});  // still selected: no new report
+  TapAt({0, 0});
+  TapAt({0, 0});  // still selected: no new report
   EXPECT_EQ(selectedWhenReported, (std::vector<bool>{true}));
   EXPECT_EQ(clicks, 2);
 
-  Tap({0, 400});  // another button takes the selection
+  TapAt({0, 400});  // another button takes the selection
   EXPECT_FALSE(button->isSelected());
-  Tap({0, 0});
+  TapAt({0, 0});
   EXPECT_EQ(selectedWhenReported, (std::vector<bool>{true, true}));
 }
 
@@ -65,7 +65,7 @@ TEST_F(CButtonTest, TemplatesSetTheButtonsOwnFieldsAndTheText) {
 
 TEST_F(CButtonTest, NoCallbackIsFine) {
   Frames(1);
-  Tap({0, 0});
+  TapAt({0, 0});
   EXPECT_TRUE(button->isSelected());
 }
 

@@ -15,17 +15,16 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "tests/frame/HeadlessSceneFixture.h"
 #include "tests/support/GameFixture.h"
 #include "widgets/CommonFunc.h"
 
 namespace tankmerge::test {
 namespace {
 
-class CommonFuncSceneTest : public HeadlessSceneFixture {
+class CommonFuncSceneTest : public GameFixture {
  protected:
   void SetUp() override {
-    HeadlessSceneFixture::SetUp();
+    GameFixture::SetUp();
     // As on the main scene.
     Place(R"({"name": "CommonFunc", "components": [{"type": "CommonFunc"}]})");
     ASSERT_TRUE(warnings.empty()) << warnings.front();
@@ -33,7 +32,7 @@ class CommonFuncSceneTest : public HeadlessSceneFixture {
   }
   void TearDown() override {
     LocalizeType::languageType = savedLanguage;
-    HeadlessSceneFixture::TearDown();
+    GameFixture::TearDown();
   }
 
   LanguageType savedLanguage = LanguageType::Simplified;

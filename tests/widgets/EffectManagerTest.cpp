@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/widgets/ComponentFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace tankmerge::test {
 namespace {
 
-class EffectManagerTest : public ComponentFixture {};
+class EffectManagerTest : public GameFixture {};
 
 TEST_F(EffectManagerTest, PublishesItselfWhenCreatedWithTheEffectTheSceneNames) {
   EXPECT_FALSE(EffectManager::instance);

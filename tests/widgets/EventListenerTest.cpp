@@ -6,7 +6,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/ui/BoxCollider2D.h"
-#include "tests/frame/HeadlessSceneFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace tankmerge::test {
 namespace {
@@ -15,10 +15,10 @@ using Names = std::vector<std::string>;
 using engine::PointerEventData;
 using engine::PointerInput;
 
-class EventListenerTest : public HeadlessSceneFixture {
+class EventListenerTest : public GameFixture {
  protected:
   void SetUp() override {
-    HeadlessSceneFixture::SetUp();
+    GameFixture::SetUp();
     // A slot's tank holder: a 200 x 200 picture with its hit box, at the centre of the canvas.
     // The picture is hit even while the box is off, so the relay itself must drop the events.
     holder = Place(R"({"name": "TankHolder", "size": [200, 200],
@@ -138,14 +138,14 @@ TEST_F(EventListenerTest, GetSharesOneRelayPerObject) {
   EXPECT_EQ(again, relay);
   again->onDown += [&](engine::GameObject*) { heard.push_back("second"); };
   Frames(1);
-  Tap({0, 0});
+  TapAt({0, 0});
   EXPECT_EQ(heard, (Names{"first", "second"}));
   EXPECT_EQ(holder->GetComponents<EventListener>().size(), 1u);
 
   // Assigning replaces what the others added.
   heard.clear();
   again->onDown = [&](engine::GameObject*) { heard.push_back("only"); };
-  Tap({0, 0});
+  TapAt({0, 0});
   EXPECT_EQ(heard, (Names{"only"}));
 
   EXPECT_THROW(EventListener::Get(nullptr), std::invalid_argument);
@@ -158,7 +158,7 @@ TEST_F(EventListenerTest, TheHitBoxSwitchesTheRelayOffAndOnAgain) {
 
   hitBox->SetEnabled(false);
   EXPECT_FALSE(relay->EventEnable());
-  Tap({0, 0});
+  TapAt({0, 0});
   Input(PointerInput::Type::Down, {0, 0});
   Input(PointerInput::Type::Move, {60, 0});
   Input(PointerInput::Type::Up, {60, 0});
@@ -169,7 +169,7 @@ TEST_F(EventListenerTest, TheHitBoxSwitchesTheRelayOffAndOnAgain) {
   EXPECT_TRUE(relay->EventEnable());
   Input(PointerInput::Type::Move, {300, 0});
   TakeTrace();
-  Tap({0, 0});
+  TapAt({0, 0});
   Names heard = TakeTrace();
   EXPECT_NE(std::find(heard.begin(), heard.end(), "onClick"), heard.end());
   EXPECT_EQ(Sounds(), (Names{"click"}));
@@ -177,7 +177,7 @@ TEST_F(EventListenerTest, TheHitBoxSwitchesTheRelayOffAndOnAgain) {
   // Without any hit box the relay never passes anything on.
   engine::Object::DestroyImmediate(hitBox);
   EXPECT_FALSE(relay->EventEnable());
-  Tap({0, 0});
+  TapAt({0, 0});
   EXPECT_TRUE(TakeTrace().empty());
   EXPECT_EQ(Sounds(), (Names{"click"}));
 }
@@ -211,7 +211,7 @@ TEST_F(EventListenerTest, AClickSoundsAfterItsCallbacksUnlessSwitchedOff) {
         order.push_back("onClick" + std::to_string(Sounds().size()));
       };
     }
-    Tap({0, 0});
+    TapAt({0, 0});
     EXPECT_EQ(Sounds(), c.sounds);
     if (c.callbacks) {
       EXPECT_EQ(order, (Names{"onClick0", "onPointerClick0"}));
@@ -225,7 +225,7 @@ TEST_F(EventListenerTest, AClickThatDestroysItsObjectAtOnceStillSounds) {
   relay->onClick = [](engine::GameObject* go) { engine::Object::DestroyImmediate(go); };
   relay->onPointerClick = [&](const PointerEventData&) { pointerClickRan = true; };
   Frames(1);
-  Tap({0, 0});
+  TapAt({0, 0});
   EXPECT_EQ(engine::Scene::Current().Find("TankHolder"), nullptr);
   EXPECT_FALSE(pointerClickRan);
   EXPECT_EQ(Sounds(), (Names{"click"}));
@@ -237,7 +237,7 @@ TEST_F(EventListenerTest, ATemplateMayCarryARelayWithItsSoundOff) {
   ASSERT_TRUE(warnings.empty()) << warnings.front();
   EXPECT_FALSE(EventListener::Get(quiet)->playSound);
   Frames(1);
-  Tap({400, 0});
+  TapAt({400, 0});
   EXPECT_TRUE(Sounds().empty());
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/Transform.h"
-#include "tests/widgets/ComponentFixture.h"
+#include "tests/support/GameFixture.h"
 #include "widgets/FullScreenImage1.h"
 
 namespace tankmerge::test {
@@ -14,7 +14,7 @@ namespace {
 
 using engine::Vector2;
 
-class FullScreenImageTest : public ComponentFixture {
+class FullScreenImageTest : public GameFixture {
  protected:
   engine::GameObject* Background(const std::string& component) {
     return Place(R"({"name": "Bg", "size": [500, 300], "components": [{"type": "Image"}, )" +

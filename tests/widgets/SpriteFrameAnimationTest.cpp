@@ -14,7 +14,7 @@
 #include "engine/assets/Sprite.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
-#include "tests/widgets/ComponentFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace tankmerge::test {
 namespace {
@@ -25,10 +25,10 @@ constexpr int kPictures = 4;
 constexpr float kStep = 0.25f;  // a frame longer than 1 / FPS: one step per frame
 
 // Pictures "Textures/Frames/F0".."F3", each a different width, in a resource folder of its own.
-class SpriteFrameAnimationTest : public ComponentFixture {
+class SpriteFrameAnimationTest : public GameFixture {
  protected:
   void SetUp() override {
-    ComponentFixture::SetUp();
+    GameFixture::SetUp();
     oldRoot_ = engine::Resources::AssetsRoot();
     root_ = fs::temp_directory_path() /
             ("tankmerge-frames-" +
@@ -43,7 +43,7 @@ class SpriteFrameAnimationTest : public ComponentFixture {
     engine::Sprite::ClearCache();
   }
   void TearDown() override {
-    ComponentFixture::TearDown();
+    GameFixture::TearDown();
     engine::Sprite::ClearCache();
     engine::Resources::SetAssetsRoot(oldRoot_);
     fs::remove_all(root_);

@@ -11,7 +11,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "tests/widgets/ComponentFixture.h"
+#include "tests/support/GameFixture.h"
 #include "widgets/TweenColor.h"
 #include "widgets/TweenPosition.h"
 #include "widgets/TweenRotate.h"
@@ -40,7 +40,7 @@ json Node(const std::string& type, json fields, json placement = json::object(),
   return node;
 }
 
-class TweenComponentsTest : public ComponentFixture {};
+class TweenComponentsTest : public GameFixture {};
 
 // --- move, rotate and scale -----------------------------------------------------------------
 
@@ -261,7 +261,7 @@ int RunStarts(const engine::Graphic& g, int frames) {
   bool wasFrom = g.color == kRed;
   int starts = wasFrom ? 1 : 0;
   for (int i = 0; i < frames; ++i) {
-    engine::Runtime::Frame(kFrame);
+    engine::Runtime::Frame(1.0f / 60);
     const bool isFrom = g.color == kRed;
     if (isFrom && !wasFrom) ++starts;
     wasFrom = isFrom;
