@@ -1,6 +1,7 @@
 #pragma once
-// The first-time guides. The screens that start a guide call its check on their first frame;
-// until the guide window is built the checks show nothing.
+// The first-time guides. The screens that start a guide reach these checks through
+// frame/GuideCheck.h (they stand below this folder); until the guide window is built the checks
+// show nothing.
 class NewbieUI {
  public:
   static void CheckMainNewbie();
