@@ -87,8 +87,10 @@ void TotalGold::PayOfflineGold() {
   if (!last.error.empty()) {
     // A start time we cannot read pays nothing; the purse starts over from now.
     DDD::DEvent("kv TotalGold:", last.error, "- taken as a first start, no offline gold");
-  } else if (last.moment) {
-    std::int64_t away = engine::WallClock::Now() - *last.moment;
+  } else if (last.local) {
+    // Days away as the player's calendar counts them, not as elapsed seconds: a night that
+    // moves the clocks still makes a whole day.
+    std::int64_t away = RecordTime::LocalSpan(*last.local, engine::WallClock::NowLocal());
     AddGold(OfflineGoldFor(away / SecondsPerDay));
   }
   GameData::SetLastLoginTime();

@@ -1,7 +1,10 @@
 // The gold purse on the main screen: its beat, the gold paid for the time away, spending and
 // earning with and without its display, and the coin's pulse.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <time.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,52 @@ TEST_F(TotalGoldTest, TimeAwayPaysItsWholeDaysUpToAWeek) {
     EXPECT_EQ(CommonFunc::GetStoreStr("LastLoginTime"), "2027-01-05 10:00:00");
     // The game is less than a second old: the payment neither pulses nor sounds.
     EXPECT_EQ(SoundCount("gold_add"), 0);
+  }
+}
+
+// The process's local time zone, for one test; restored afterwards.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone) {
+    if (const char* old = getenv("TZ")) saved_ = old;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~ScopedTimeZone() {
+    if (saved_) {
+      setenv("TZ", saved_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+TEST_F(TotalGoldTest, DaysAwayAreCalendarDaysAcrossAClockChange) {
+  ScopedTimeZone newYork("America/New_York");
+  struct Case {
+    const char* change;
+    engine::LocalDateTime now;
+    const char* lastStart;
+    int days;
+  };
+  const std::vector<Case> cases = {
+      // 47 hours pass, but the calendar moved two days.
+      {"clocks forward on 2027-03-14", {2027, 3, 14, 10, 0, 0}, "2027-03-12 10:00:00", 2},
+      // 48.5 hours pass, but the calendar moved one day and 23.5 hours.
+      {"clocks back on 2027-11-07", {2027, 11, 7, 9, 30, 0}, "2027-11-05 10:00:00", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    engine::WallClock::Set(engine::WallClock::FromLocal(c.now));
+    StartWith(1000000, c.lastStart);
+    EXPECT_EQ(StoredGold(), 1000000 + c.days * 86400 + 10);
+    EXPECT_EQ(CommonFunc::GetStoreStr("LastLoginTime"), engine::WallClock::Format(c.now));
   }
 }
 
