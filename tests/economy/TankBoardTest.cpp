@@ -211,6 +211,28 @@ TEST_F(TankBoardTest, EveryThreeSecondsEachTankPaysItsProduction0_6sLater) {
   EXPECT_EQ(pop->transform()->localPosition, (engine::Vector3{0, 0, 0}));
 }
 
+TEST_F(TankBoardTest, EveryPopUpRisesFromTheSlotsCentreTheFirstOneToo) {
+  PutBoard({{1, 1}, {7, 2}, {12, 3}});
+  BootScreen();
+  for (int slot : {1, 7, 12}) {
+    SCOPED_TRACE("slot " + std::to_string(slot));
+    engine::GameObject* pop = Find("//TankStage" + std::to_string(slot) + "/GoldTra");
+    ASSERT_NE(pop, nullptr);
+    EXPECT_EQ(pop->transform()->localPosition, (engine::Vector3{0, 0, 0}));
+  }
+  // Where the pop-up of slot 7 stands when each of the first two beats shows it.
+  engine::GameObject* pop = Find("//TankStage7/GoldTra");
+  std::vector<engine::Vector3> starts;
+  while (starts.size() < 2 && engine::Time::time() < 7.0f) {
+    bool wasShown = pop->activeSelf();
+    Frames(1);
+    if (pop->activeSelf() && !wasShown) starts.push_back(pop->transform()->localPosition);
+  }
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[0], starts[1]);
+  EXPECT_EQ(starts[0], (engine::Vector3{0, 0, 0}));
+}
+
 TEST_F(TankBoardTest, ABeatWithAnEmptyBoardIsSilentAndPaysNothing) {
   BootScreen();
   Step(1.5f);
