@@ -15,7 +15,7 @@ class RecordTime {
     std::string text;                    // the stored text, as it was
     std::optional<std::int64_t> moment;  // seconds since the epoch, when the text is a date-time
     std::optional<engine::LocalDateTime> local;  // the same as the text says it, on the calendar
-    std::string error;                   // when it is not: names the key and the text
+    std::string error;                           // when it is not: names the key and the text
     // Nothing stored (a first start, an idle plan): not a failure.
     bool IsEmpty() const { return text.empty(); }
   };

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/BoxCollider2D.h"
+#include "widgets/EventListener.h"
 
 ENGINE_REGISTER(ButtonScale);
 
@@ -14,7 +15,14 @@ void ButtonScale::Reflect(engine::Fields<ButtonScale>& f) {
 
 void ButtonScale::Start() {
   if (!GetComponent<engine::BoxCollider2D>()) gameObject()->AddComponent<engine::BoxCollider2D>();
-  hooked_ = true;
+  EventListener* relay = EventListener::Get(gameObject());
+  engine::Handle<ButtonScale> self = SelfAs<ButtonScale>();
+  relay->onDown += [self](engine::GameObject*) {
+    if (self) self->OnPressDown();
+  };
+  relay->onUp += [self](engine::GameObject*) {
+    if (self) self->OnPressUp();
+  };
   maxScale = transform()->localScale;
 }
 
@@ -26,14 +34,6 @@ void ButtonScale::OnDisable() {
   transform()->localScale = maxScale;
 }
 
-void ButtonScale::OnPointerDown(const engine::PointerEventData&) {
-  if (Listening()) OnPressDown();
-}
-
-void ButtonScale::OnPointerUp(const engine::PointerEventData&) {
-  if (Listening()) OnPressUp();
-}
-
 void ButtonScale::OnPressDown() {
   held_ = true;
   ScaleTo({minScale, minScale, minScale});
@@ -42,11 +42,6 @@ void ButtonScale::OnPressDown() {
 void ButtonScale::OnPressUp() {
   held_ = false;
   ScaleTo(maxScale);
-}
-
-bool ButtonScale::Listening() const {
-  const auto* hitBox = GetComponent<engine::BoxCollider2D>();
-  return hooked_ && hitBox && hitBox->enabled();
 }
 
 // A new press or release takes over from the one still under way.

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Transform.h"
 #include "engine/ui/BoxCollider2D.h"
 #include "tests/support/GameFixture.h"
+#include "widgets/EventListener.h"
 
 namespace tankmerge::test {
 namespace {
@@ -163,6 +165,43 @@ TEST_F(ButtonScaleTest, HidingAHeldButtonPutsItBackAtItsOwnScale) {
   Down();
   Frames(12);
   EXPECT_EQ(o->transform()->localScale, Uniform(0.8f));
+}
+
+// The presses come through the object's pointer relay, so the button shares it with other users
+// and a click on it sounds once, like any relayed click.
+TEST_F(ButtonScaleTest, PressesComeThroughTheRelayAndAClickSoundsOnce) {
+  engine::GameObject* o = Button("[1, 1, 1]");
+  ASSERT_NE(o, nullptr);
+  Frames(1);
+  auto* relay = o->GetComponent<EventListener>();
+  ASSERT_NE(relay, nullptr) << "the first frame gets the object's relay";
+  int downs = 0;
+  relay->onDown += [&downs](engine::GameObject*) { ++downs; };
+  ClearPlays();
+  TapAt({0, 0});
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(Sounds(), (std::vector<std::string>{"click"}));
+  Frames(12);
+  EXPECT_EQ(o->transform()->localScale, Uniform(1)) << "released: back at its own scale";
+
+  relay->playSound = false;
+  ClearPlays();
+  TapAt({0, 0});
+  EXPECT_TRUE(Sounds().empty());
+}
+
+// Every press-scaling button of the game's windows clicks once per tap.
+TEST_F(ButtonScaleTest, TheGamesPressScalingButtonsClickOnce) {
+  ASSERT_NE(Boot(), nullptr);
+  Frames(1);
+  for (const char* path :
+       {"//HubBar/BtnJingPai", "//HubBar/BtnSetting", "//SettingUI/Panel/BtnClose"}) {
+    SCOPED_TRACE(path);
+    Frames(1);
+    ClearPlays();
+    ASSERT_TRUE(Tap(path));
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"click"}));
+  }
 }
 
 TEST_F(ButtonScaleTest, NewComponentsStartFromTheEditorDefaults) {
