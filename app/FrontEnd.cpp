@@ -57,6 +57,7 @@ void Close() {
 
 void PumpEvents() {
   if (TheDisplay()) TheDisplay()->PumpEvents();
+  engine::Audio::Update();
 }
 
 void RenderAndPresent() {

@@ -52,6 +52,10 @@ int Audio::Generation() {
   return State().generation;
 }
 
+void Audio::Update() {
+  if (State().backend) State().backend->Update();
+}
+
 void Audio::Shutdown() {
   AudioState& s = State();
   if (!s.backend) return;

@@ -17,6 +17,8 @@ class Audio {
   static HeadlessAudio* Headless();
   // Counts backend switches, so a source can tell a voice of an old backend from a live one.
   static int Generation();
+  // Once a frame: lets the backend finish what it does between frames (a device that opened).
+  static void Update();
   // Closes the sound device (end of the program, before SDL shuts down).
   static void Shutdown();
 };

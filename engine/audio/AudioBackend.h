@@ -15,6 +15,8 @@ class AudioBackend {
   virtual void StopVoice(int voice) = 0;
   virtual void SetVoiceVolume(int voice, float volume, bool mute) = 0;
   virtual bool IsVoicePlaying(int voice) const = 0;
+  // Once a frame, on the main thread: work the backend finishes between frames.
+  virtual void Update() {}
 };
 
 }  // namespace engine

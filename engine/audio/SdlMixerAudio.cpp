@@ -4,9 +4,13 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/platform/Log.h"
@@ -23,9 +27,15 @@ int MixVolume(float volume, bool mute) {
 }  // namespace
 
 struct SdlMixerAudio::Impl {
+  enum class State { Closed, Opening, Open, Silent };
   std::vector<std::string> drivers;
-  bool tried = false;
-  bool open = false;
+  State state = State::Closed;
+  // The worker that opens the device; it touches only SDL and these two until `done` is set.
+  std::thread opener;
+  std::atomic<bool> done{false};
+  std::string failures;  // why each driver failed, written by whoever opens
+  bool opened = false;
+
   std::map<std::string, Mix_Chunk*> chunks;
   std::map<std::string, Mix_Music*> music;
   std::set<std::string> undecodable;  // reported once each
@@ -34,54 +44,142 @@ struct SdlMixerAudio::Impl {
     int channel;
   };
   std::map<int, Voice> voices;
+  // Sources started while the device opens, begun in order once it is open.
+  struct Waiting {
+    AudioClip clip;
+    bool loop;
+    float volume;
+    bool mute;
+  };
+  std::map<int, Waiting> waiting;
   std::vector<int> channelOwner = std::vector<int>(kChannels, 0);  // voice on each channel
   int musicVoice = 0;
   int nextVoice = 1;
 
-  bool TryDriver(const std::string& driver, std::string& why) {
-    if (!driver.empty()) {
+  bool open() const { return state == State::Open; }
+
+  static void UseDriverHint(const std::string& driver) {
+    if (!driver.empty())
       SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
-    }
-    bool ok = false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      why = SDL_GetError();
-    } else if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-      why = Mix_GetError();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    } else {
-      ok = true;
-    }
-    if (!driver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    return ok;
   }
 
-  bool Open() {
-    if (tried) return open;
-    tried = true;
-    std::string failures;
+  // Tries the drivers in turn with the audio subsystem started once: a later driver replaces
+  // the earlier one in place rather than through a full stop and start of the subsystem.
+  void OpenDevice() {
+    bool subsystem = false;
     for (const std::string& driver : drivers) {
       std::string why;
-      if (TryDriver(driver, why)) {
-        open = true;
-        break;
+      bool ok = false;
+      if (!subsystem) {
+        UseDriverHint(driver);
+        subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (!driver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        if (!subsystem) why = SDL_GetError();
+      } else if (SDL_AudioInit(driver.empty() ? nullptr : driver.c_str()) != 0) {
+        why = SDL_GetError();
+      }
+      if (why.empty()) {
+        if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+          ok = true;
+        } else {
+          why = Mix_GetError();
+        }
+      }
+      if (ok) {
+        opened = true;
+        return;
       }
       if (!failures.empty()) failures += "; ";
       failures += (driver.empty() ? std::string("default") : driver) + ": " + why;
     }
-    if (!open) {
+    if (subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  void BeginOpening() {
+    if (state != State::Closed) return;
+    if (drivers.empty()) {
+      state = State::Silent;
+      Log::Info("audio: no sound device on this machine; the game plays without sound");
+      return;
+    }
+    state = State::Opening;
+    opener = std::thread([this] {
+      OpenDevice();
+      done = true;
+    });
+  }
+
+  // On the main thread, once the device is open or has failed: the mixer set up, the waiting
+  // sources started.
+  void FinishOpening() {
+    if (opener.joinable()) opener.join();
+    if (!opened) {
+      state = State::Silent;
+      waiting.clear();
       Log::Warning("audio: no sound device could be opened (" + failures +
                    "); the game plays without sound");
-      return false;
+      return;
     }
+    state = State::Open;
     Mix_Init(MIX_INIT_OGG);
     Mix_AllocateChannels(kChannels);
     const char* name = SDL_GetCurrentAudioDriver();
     Log::Info(std::string("audio: playing through ") + (name ? name : "an unnamed driver"));
+    auto started = std::move(waiting);
+    waiting.clear();
+    for (auto& [id, w] : started) Start(id, w.clip, w.loop, w.volume, w.mute);
+  }
+
+  bool Ready() {
+    if (state == State::Closed) BeginOpening();
+    if (state == State::Opening && done) FinishOpening();
+    return open();
+  }
+
+  bool OpenNow() {
+    if (state == State::Closed) {
+      if (drivers.empty()) {
+        BeginOpening();
+        return false;
+      }
+      state = State::Opening;
+      OpenDevice();
+      done = true;
+    }
+    if (state == State::Opening) FinishOpening();
+    return open();
+  }
+
+  bool Start(int id, const AudioClip& clip, bool loop, float volume, bool mute) {
+    if (loop && clip.isOgg()) {
+      Mix_Music* m = Music(clip);
+      if (!m) return false;
+      Mix_VolumeMusic(MixVolume(volume, mute));
+      if (Mix_PlayMusic(m, -1) != 0) return false;
+      musicVoice = id;  // a new stream replaces the one before
+      voices[id] = {true, -1};
+      return true;
+    }
+    Mix_Chunk* chunk = Chunk(clip);
+    if (!chunk) return false;
+    int channel = ClaimChannel(id);
+    if (channel < 0) return false;
+    Mix_Volume(channel, MixVolume(volume, mute));
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+      channelOwner[channel] = 0;
+      return false;
+    }
+    voices[id] = {false, channel};
     return true;
   }
 
   void Close() {
-    if (!open) return;
+    if (opener.joinable()) opener.join();
+    if (state == State::Opening) {
+      waiting.clear();
+      state = opened ? State::Open : State::Silent;
+    }
+    if (!open()) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& [file, c] : chunks) Mix_FreeChunk(c);
@@ -91,7 +189,7 @@ struct SdlMixerAudio::Impl {
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    open = false;
+    state = State::Silent;
   }
 
   void ReportUndecodable(const AudioClip& clip, const char* why) {
@@ -141,21 +239,59 @@ SdlMixerAudio::SdlMixerAudio(std::vector<std::string> drivers) : impl_(std::make
 }
 
 SdlMixerAudio::~SdlMixerAudio() {
+  if (impl_->opener.joinable()) impl_->opener.join();
   // The front end may already have shut SDL down at exit; then there is nothing left to close.
-  if (impl_->open && SDL_WasInit(SDL_INIT_AUDIO)) impl_->Close();
+  if (SDL_WasInit(SDL_INIT_AUDIO)) {
+    impl_->Close();
+  }
+}
+
+std::vector<std::string> SdlMixerAudio::DefaultDrivers() {
+  const char* chosen = std::getenv("SDL_AUDIODRIVER");
+  if (chosen && *chosen) return {""};
+#if defined(__linux__) && !defined(__ANDROID__)
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (const char* server = std::getenv("PULSE_SERVER"); server && *server) return {""};
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    for (const char* socket : {"pulse/native", "pipewire-0"}) {
+      if (fs::exists(fs::path(runtime) / socket, ec)) return {""};
+    }
+  }
+  // ALSA playback devices are /dev/snd/pcmC<card>D<device>p.
+  for (const auto& entry : fs::directory_iterator("/dev/snd", ec)) {
+    std::string name = entry.path().filename().string();
+    if (name.starts_with("pcmC") && name.ends_with("p")) return {""};
+  }
+  return {};
+#else
+  return {""};
+#endif
 }
 
 bool SdlMixerAudio::Open() {
-  return impl_->Open();
+  return impl_->OpenNow();
+}
+
+bool SdlMixerAudio::Ready() {
+  return impl_->Ready();
+}
+
+size_t SdlMixerAudio::WaitingVoices() const {
+  return impl_->waiting.size();
+}
+
+void SdlMixerAudio::Update() {
+  if (impl_->state == Impl::State::Opening) impl_->Ready();
 }
 
 std::string SdlMixerAudio::DriverName() const {
-  const char* name = impl_->open ? SDL_GetCurrentAudioDriver() : nullptr;
+  const char* name = impl_->open() ? SDL_GetCurrentAudioDriver() : nullptr;
   return name ? name : "";
 }
 
 void SdlMixerAudio::PlayOneShot(const AudioClip& clip, float volume) {
-  if (!impl_->Open()) return;
+  if (!impl_->Ready()) return;  // still opening: an effect this early is not worth waiting for
   Mix_Chunk* chunk = impl_->Chunk(clip);
   if (!chunk) return;
   int channel = impl_->ClaimChannel(0);
@@ -165,34 +301,21 @@ void SdlMixerAudio::PlayOneShot(const AudioClip& clip, float volume) {
 }
 
 int SdlMixerAudio::StartVoice(const AudioClip& clip, bool loop, float volume, bool mute) {
-  if (!impl_->Open()) return 0;
+  bool ready = impl_->Ready();
+  if (!ready && impl_->state != Impl::State::Opening) return 0;
   const int id = impl_->nextVoice++;
-  if (loop && clip.isOgg()) {
-    Mix_Music* m = impl_->Music(clip);
-    if (!m) return 0;
-    Mix_VolumeMusic(MixVolume(volume, mute));
-    if (Mix_PlayMusic(m, -1) != 0) return 0;
-    impl_->musicVoice = id;  // a new stream replaces the one before
-    impl_->voices[id] = {true, -1};
+  if (!ready) {
+    impl_->waiting[id] = {clip, loop, volume, mute};
     return id;
   }
-  Mix_Chunk* chunk = impl_->Chunk(clip);
-  if (!chunk) return 0;
-  int channel = impl_->ClaimChannel(id);
-  if (channel < 0) return 0;
-  Mix_Volume(channel, MixVolume(volume, mute));
-  if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
-    impl_->channelOwner[channel] = 0;
-    return 0;
-  }
-  impl_->voices[id] = {false, channel};
-  return id;
+  return impl_->Start(id, clip, loop, volume, mute) ? id : 0;
 }
 
 void SdlMixerAudio::StopVoice(int voice) {
+  impl_->waiting.erase(voice);
   auto it = impl_->voices.find(voice);
   if (it == impl_->voices.end()) return;
-  if (impl_->open) {
+  if (impl_->open()) {
     if (it->second.isMusic) {
       if (impl_->musicVoice == voice) {
         Mix_HaltMusic();
@@ -207,8 +330,13 @@ void SdlMixerAudio::StopVoice(int voice) {
 }
 
 void SdlMixerAudio::SetVoiceVolume(int voice, float volume, bool mute) {
+  if (auto w = impl_->waiting.find(voice); w != impl_->waiting.end()) {
+    w->second.volume = volume;
+    w->second.mute = mute;
+    return;
+  }
   auto it = impl_->voices.find(voice);
-  if (it == impl_->voices.end() || !impl_->open) return;
+  if (it == impl_->voices.end() || !impl_->open()) return;
   if (it->second.isMusic) {
     if (impl_->musicVoice == voice) Mix_VolumeMusic(MixVolume(volume, mute));
   } else if (impl_->channelOwner[it->second.channel] == voice) {
@@ -217,8 +345,9 @@ void SdlMixerAudio::SetVoiceVolume(int voice, float volume, bool mute) {
 }
 
 bool SdlMixerAudio::IsVoicePlaying(int voice) const {
+  if (impl_->waiting.contains(voice)) return true;  // it starts once the device is open
   auto it = impl_->voices.find(voice);
-  if (it == impl_->voices.end() || !impl_->open) return false;
+  if (it == impl_->voices.end() || !impl_->open()) return false;
   if (it->second.isMusic) return impl_->musicVoice == voice && Mix_PlayingMusic() != 0;
   return impl_->channelOwner[it->second.channel] == voice && Mix_Playing(it->second.channel) != 0;
 }

@@ -1,9 +1,12 @@
 #pragma once
-// Sound through SDL_mixer. The device opens on the first play, trying the drivers in order ("" is
-// SDL's own choice: $SDL_AUDIODRIVER or the platform's); without a sound card the dummy driver
-// takes over. When nothing opens, one warning is logged and the game plays silent. A looping
-// source with an .ogg clip streams as music (one stream at a time); every other sound is
-// decoded once and mixed on a free channel.
+// Sound through SDL_mixer. The first play opens the device on a worker thread, so a slow sound
+// system never holds up the first frame: sources started meanwhile begin once it is open (the
+// music a little after the menu shows), one-shots asked for meanwhile are skipped. The drivers
+// are tried in order ("" is SDL's own choice: $SDL_AUDIODRIVER or the platform's); a machine
+// with no sound device at all plays silent at once, without asking any driver. When nothing
+// opens, one warning is logged and the game plays silent. A looping source with an .ogg clip
+// streams as music (one stream at a time); every other sound is decoded once and mixed on a
+// free channel.
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,13 +17,22 @@ namespace engine {
 
 class SdlMixerAudio : public AudioBackend {
  public:
-  explicit SdlMixerAudio(std::vector<std::string> drivers = {"", "dummy"});
+  explicit SdlMixerAudio(std::vector<std::string> drivers = DefaultDrivers());
   ~SdlMixerAudio() override;
   SdlMixerAudio(const SdlMixerAudio&) = delete;
   SdlMixerAudio& operator=(const SdlMixerAudio&) = delete;
 
-  // Opens the device if that was not tried yet; false when the game plays silent.
+  // SDL's choice when $SDL_AUDIODRIVER names a driver or the machine has a sound device (a
+  // sound server's socket, an ALSA playback device); none otherwise.
+  static std::vector<std::string> DefaultDrivers();
+
+  // Opens the device now if that was not tried yet, waiting for an opening under way; false when
+  // the game plays silent.
   bool Open();
+  // True once the device is open; starts opening it in the background when that was not tried.
+  bool Ready();
+  // While the device opens: sources started and waiting for it.
+  size_t WaitingVoices() const;
   // The SDL driver in use ("pulseaudio", "dummy", ...), empty while closed.
   std::string DriverName() const;
 
@@ -29,6 +41,7 @@ class SdlMixerAudio : public AudioBackend {
   void StopVoice(int voice) override;
   void SetVoiceVolume(int voice, float volume, bool mute) override;
   bool IsVoicePlaying(int voice) const override;
+  void Update() override;
 
  private:
   struct Impl;

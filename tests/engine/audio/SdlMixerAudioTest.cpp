@@ -1,9 +1,12 @@
 #include "engine/audio/SdlMixerAudio.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/platform/Journal.h"
@@ -101,6 +104,43 @@ TEST_F(SdlMixerAudioTest, NoDeviceMeansOneWarningAndSilence) {
   audio.StopVoice(voice);
   EXPECT_EQ(Warnings(), 1);
   EXPECT_EQ(audio.DriverName(), "");
+}
+
+TEST_F(SdlMixerAudioTest, AMachineWithoutSoundDevicesPlaysSilentWithoutAskingADriver) {
+  SdlMixerAudio audio(std::vector<std::string>{});
+  EXPECT_FALSE(audio.Ready());
+  EXPECT_FALSE(audio.Open());
+  EXPECT_EQ(audio.StartVoice(tone_, true, 1.0f, false), 0);
+  audio.PlayOneShot(tone_, 1.0f);
+  EXPECT_EQ(Warnings(), 0);  // nothing failed: there is simply nothing to play on
+  EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+}
+
+TEST_F(SdlMixerAudioTest, TheDriverChosenInTheEnvironmentCountsAsADevice) {
+  EXPECT_EQ(SdlMixerAudio::DefaultDrivers(), std::vector<std::string>{""});
+}
+
+// The first play does not wait for the device: the source counts as playing at once, takes the
+// volume it is given meanwhile, and starts once the device is open.
+TEST_F(SdlMixerAudioTest, SourcesStartedWhileTheDeviceOpensBeginOnceItIsOpen) {
+  SdlMixerAudio audio;
+  int music = audio.StartVoice(tone_, true, 1.0f, false);
+  int stopped = audio.StartVoice(tone_, false, 1.0f, false);
+  ASSERT_NE(music, 0);
+  ASSERT_NE(stopped, 0);
+  EXPECT_TRUE(audio.IsVoicePlaying(music));
+  audio.SetVoiceVolume(music, 0.3f, true);
+  audio.StopVoice(stopped);
+  EXPECT_FALSE(audio.IsVoicePlaying(stopped));
+  for (int i = 0; i < 500 && !audio.Ready(); ++i) SDL_Delay(10);
+  ASSERT_TRUE(audio.Ready());
+  EXPECT_EQ(audio.WaitingVoices(), 0u);
+  EXPECT_TRUE(audio.IsVoicePlaying(music));
+  EXPECT_FALSE(audio.IsVoicePlaying(stopped));
+  EXPECT_EQ(Mix_Playing(-1), 1);  // only the one still wanted
+  audio.StopVoice(music);
+  EXPECT_FALSE(audio.IsVoicePlaying(music));
+  EXPECT_EQ(Warnings(), 0);
 }
 
 TEST_F(SdlMixerAudioTest, FallsBackToTheDummyDriverWhenTheFirstChoiceFails) {
