@@ -1,7 +1,5 @@
 #include "engine/assets/Sprite.h"
 
-#include <SDL2/SDL_image.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -127,25 +125,6 @@ std::optional<Size> SvgSize(const std::string& text) {
   return Size{iw, ih};
 }
 
-// Decodes the whole picture once so that a file with a good header but broken data is caught
-// when it is loaded, not on every frame it would be drawn.
-bool Decodes(const std::string& bytes, bool svg, std::string& error) {
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw) {
-    error = SDL_GetError();
-    return false;
-  }
-  SDL_Surface* surface = svg ? IMG_LoadSizedSVG_RW(rw, 1, 1) : IMG_LoadPNG_RW(rw);
-  SDL_RWclose(rw);
-  if (!surface) {
-    error = IMG_GetError();
-    if (error.empty()) error = "no picture data";
-    return false;
-  }
-  SDL_FreeSurface(surface);
-  return true;
-}
-
 }  // namespace
 
 std::shared_ptr<Sprite> Sprite::Load(std::string_view assetPath) {
@@ -173,11 +152,6 @@ std::shared_ptr<Sprite> Sprite::Load(std::string_view assetPath) {
     Log::Warning(std::string("picture does not decode: ") + file->string() +
                  (sprite->isSvg ? ": no <svg> element with a width, height or viewBox"
                                 : ": not a PNG file (bad signature or header)"));
-    return nullptr;
-  }
-  std::string error;
-  if (!Decodes(*bytes, sprite->isSvg, error)) {
-    Log::Warning("picture does not decode: " + file->string() + ": " + error);
     return nullptr;
   }
   sprite->width = size->width;

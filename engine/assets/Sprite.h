@@ -1,7 +1,9 @@
 #pragma once
 // A picture asset: "Textures/X" is Assets/Resources/Textures/X.png or X.svg. Decoding and
 // rasterising at the drawn size is the renderer's job; the sprite knows its file and its
-// natural size.
+// natural size, read from the file's header. Loading reads no further: a picture whose data is
+// broken behind a good header is reported, with its file, where it is first drawn, and draws as
+// nothing.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,7 +19,7 @@ class Sprite {
   int width = 0, height = 0;  // natural size in pixels
 
   // Loads (and caches) the picture at an asset path such as "Textures/Coin"; nothing, with a
-  // log line naming the path, when it is missing or does not decode.
+  // log line naming the path, when it is missing or its header is not a picture's.
   static std::shared_ptr<Sprite> Load(std::string_view assetPath);
   static void ClearCache();
 };

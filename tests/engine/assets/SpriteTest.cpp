@@ -102,12 +102,30 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"OutsideTheResources", nullptr, "", "Textures/../../secret", "picture not found"},
         BadCase{"GarbageNamedPng", "Garbage.png", CommittedGarbage(), "Textures/Garbage",
                 "does not decode"},
-        BadCase{"TruncatedPng", "Cut.png", TruncatedPng(), "Textures/Cut", "does not decode"},
         BadCase{"EmptyPng", "Empty.png", "", "Textures/Empty", "does not decode"},
         BadCase{"SvgWithoutSize", "NoSize.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>",
                 "Textures/NoSize", "does not decode"},
         BadCase{"TextNamedSvg", "Words.svg", "just words", "Textures/Words", "does not decode"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Loading reads only the header: pixel data that is broken behind a good one is found where the
+// picture is first drawn, reported once with its file, and the image shows nothing.
+TEST_F(SpriteTest, BrokenDataBehindAGoodHeaderIsReportedWhenFirstDrawnAndDrawsNothing) {
+  WriteFile("Cut.png", TruncatedPng());
+  auto sprite = Sprite::Load("Textures/Cut");
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(sprite->width, 16);
+  EXPECT_TRUE(warnings.empty());
+
+  Box("Backdrop", nullptr, {0, 0}, {200, 200}, {0, 0, 1, 1});
+  Box("Broken", nullptr, {0, 0}, {200, 200}, {0, 1, 0, 1}, sprite);
+  Draw();
+  Draw();
+  EXPECT_EQ(At(0, 0), (Rgb{0, 0, 255}));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("does not decode"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find(TextureFile("Cut.png").string()), std::string::npos) << warnings[0];
+}
 
 }  // namespace
 }  // namespace engine::test
