@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "engine/platform/Log.h"
@@ -22,14 +23,46 @@ constexpr const char* kCreateTable =
     "ivalue INTEGER, svalue TEXT)";
 const std::vector<std::string> kColumns = {"key", "type", "ivalue", "svalue"};
 
+// One change of the store, kept while a transaction is open so that it can be made again in
+// memory if the file refuses the transaction.
+struct Change {
+  enum class Kind { Put, Delete, DeleteAll } kind = Kind::Put;
+  std::string key;
+  int type = kIntType;
+  int intValue = 0;
+  std::string text;
+};
+
 struct StoreState {
   sqlite3* db = nullptr;  // the file's database, or an in-memory one while none is open
   bool fileBacked = false;
+  std::string saveProblem;      // why this run is not saved; empty while it is
+  std::vector<Change> pending;  // the open transaction's changes
+};
+
+// Test hooks outlive Open and Close: a test sets them before the run it crashes or faults.
+struct Hooks {
+  std::function<void(KeyValueStore::Point, std::string_view)> point;
+  KeyValueStore::Fault fault = KeyValueStore::Fault::None;
+  std::function<void(const std::string&)> saveProblemListener;
 };
 
 StoreState& State() {
   static StoreState state;
   return state;
+}
+
+Hooks& TheHooks() {
+  static Hooks hooks;
+  return hooks;
+}
+
+void At(KeyValueStore::Point point, std::string_view key = {}) {
+  if (TheHooks().point) TheHooks().point(point, key);
+}
+
+bool Faulted(KeyValueStore::Fault fault) {
+  return TheHooks().fault == fault;
 }
 
 using StatementPtr = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
@@ -64,25 +97,16 @@ int Run(sqlite3* db, const char* sql, std::vector<std::string>* rows = nullptr) 
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// Conditions of the machine rather than of the file: the database may be fine, so it is left
-// where it is (another run holding it, a full disk, a failing read).
-bool IsTransient(int rc) {
-  switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_FULL:
-    case SQLITE_IOERR:
-    case SQLITE_INTERRUPT:
-      return true;
-    default:
-      return false;
-  }
+// Only contents that are not a store's make a file damaged. Everything else (read-only,
+// unreadable, locked, busy, full, failing reads) is a condition of the machine: the file may be
+// fine, so it is left where it is.
+bool IsDamage(int rc) {
+  return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
 }
 
 struct OpenFailure {
   std::string problem;
-  bool transient = false;
+  bool damaged = false;
 };
 
 // A file that is not empty and does not begin with SQLite's header is no database. Checked by
@@ -96,55 +120,142 @@ bool HasDatabaseHeader(const fs::path& file) {
   return in.gcount() == 0 || std::string_view(start, static_cast<size_t>(in.gcount())) == kHeader;
 }
 
-// Opens the file as a store and checks it is one: a database, intact, with our table (or none).
-// Nothing is written before the checks pass, so a file that fails them is moved aside unchanged.
-sqlite3* OpenChecked(const fs::path& file, OpenFailure& failure) {
-  auto fail = [&](int code, std::string problem) -> sqlite3* {
-    failure.problem = std::move(problem);
-    failure.transient = IsTransient(code);
-    return nullptr;
-  };
-  if (!HasDatabaseHeader(file)) return fail(SQLITE_NOTADB, "it is not a database");
-
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  DatabasePtr db(raw, &sqlite3_close_v2);
-  if (rc != SQLITE_OK) return fail(rc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
-  sqlite3_extended_result_codes(db.get(), 1);
-  sqlite3_busy_timeout(db.get(), 1000);
-  if (sqlite3_db_readonly(db.get(), "main") == 1) return fail(SQLITE_READONLY, "it is read-only");
-
+// Checks an open database is a store: intact, with our table (or no table at all).
+bool CheckStore(sqlite3* db, const std::function<void(int, std::string)>& fail) {
   std::vector<std::string> check;
-  if ((rc = Run(db.get(), "PRAGMA quick_check", &check)) != SQLITE_OK) {
-    return fail(rc, sqlite3_errmsg(db.get()));
+  int rc;
+  if ((rc = Run(db, "PRAGMA quick_check", &check)) != SQLITE_OK) {
+    fail(rc, sqlite3_errmsg(db));
+    return false;
   }
   if (check.size() != 1 || check[0] != "ok") {
-    return fail(SQLITE_CORRUPT,
-                "it fails the integrity check: " + (check.empty() ? std::string() : check[0]));
+    fail(SQLITE_CORRUPT,
+         "it fails the integrity check: " + (check.empty() ? std::string() : check[0]));
+    return false;
   }
   std::vector<std::string> columns;
-  if ((rc = Run(db.get(), "SELECT name FROM pragma_table_info('kv') ORDER BY cid", &columns)) !=
+  if ((rc = Run(db, "SELECT name FROM pragma_table_info('kv') ORDER BY cid", &columns)) !=
       SQLITE_OK) {
-    return fail(rc, sqlite3_errmsg(db.get()));
+    fail(rc, sqlite3_errmsg(db));
+    return false;
   }
   if (columns.empty()) {
     std::vector<std::string> others;
-    rc = Run(db.get(),
-             "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite%'",
+    rc = Run(db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite%'",
              &others);
-    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db.get()));
-    if (!others.empty()) return fail(SQLITE_CORRUPT, "it is another database, not a store");
+    if (rc != SQLITE_OK) {
+      fail(rc, sqlite3_errmsg(db));
+      return false;
+    }
+    if (!others.empty()) {
+      fail(SQLITE_CORRUPT, "it is another database, not a store");
+      return false;
+    }
   } else if (columns != kColumns) {
-    return fail(SQLITE_CORRUPT, "its kv table has other columns than a store's");
+    fail(SQLITE_CORRUPT, "its kv table has other columns than a store's");
+    return false;
   }
+  return true;
+}
 
+// Opens the file as a store for reading and writing and checks it is one. Nothing is written
+// before the checks pass, so a file that fails them is moved aside unchanged.
+sqlite3* OpenChecked(const fs::path& file, OpenFailure& failure) {
+  auto fail = [&](int code, std::string problem) {
+    failure.problem = std::move(problem);
+    failure.damaged = IsDamage(code);
+  };
+  if (Faulted(KeyValueStore::Fault::Unreadable)) {
+    fail(SQLITE_CANTOPEN, "it cannot be read: permission denied");
+    return nullptr;
+  }
+  if (!HasDatabaseHeader(file)) {
+    fail(SQLITE_NOTADB, "it is not a database");
+    return nullptr;
+  }
+  const int flags = Faulted(KeyValueStore::Fault::ReadOnly)
+                        ? SQLITE_OPEN_READONLY
+                        : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+  DatabasePtr db(raw, &sqlite3_close_v2);
+  if (rc != SQLITE_OK) {
+    fail(rc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(db.get(), 1);
+  sqlite3_busy_timeout(db.get(), 1000);
+  if (!CheckStore(db.get(), fail)) return nullptr;
+  if (sqlite3_db_readonly(db.get(), "main") == 1) {
+    fail(SQLITE_READONLY, "it is read-only");
+    return nullptr;
+  }
+  if (Faulted(KeyValueStore::Fault::DiskFull)) {
+    fail(SQLITE_FULL, sqlite3_errstr(SQLITE_FULL));
+    return nullptr;
+  }
   // WAL with full sync: each committed set is on the disk before the setter returns.
   if ((rc = Run(db.get(), "PRAGMA journal_mode=WAL")) != SQLITE_OK ||
       (rc = Run(db.get(), "PRAGMA synchronous=FULL")) != SQLITE_OK ||
       (rc = Run(db.get(), kCreateTable)) != SQLITE_OK) {
-    return fail(rc, sqlite3_errmsg(db.get()));
+    fail(rc, sqlite3_errmsg(db.get()));
+    return nullptr;
   }
   return db.release();
+}
+
+sqlite3* NewMemoryStore() {
+  sqlite3* raw = nullptr;
+  if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+          SQLITE_OK ||
+      Run(raw, kCreateTable) != SQLITE_OK) {
+    sqlite3_close_v2(raw);
+    return nullptr;
+  }
+  return raw;
+}
+
+// A memory store holding everything `source` has committed; none when it cannot be read.
+sqlite3* CopyIntoMemory(sqlite3* source) {
+  DatabasePtr memory(nullptr, &sqlite3_close_v2);
+  sqlite3* raw = nullptr;
+  if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_close_v2(raw);
+    return nullptr;
+  }
+  memory.reset(raw);
+  sqlite3_backup* backup = sqlite3_backup_init(memory.get(), "main", source, "main");
+  if (!backup) return nullptr;
+  int rc = sqlite3_backup_step(backup, -1);
+  sqlite3_backup_finish(backup);
+  if (rc != SQLITE_DONE || Run(memory.get(), kCreateTable) != SQLITE_OK) return nullptr;
+  return memory.release();
+}
+
+// What a file that cannot be written holds, read without writing anything to it; none when it
+// cannot be read or is no store.
+sqlite3* ReadIntoMemory(const fs::path& file, std::string& problem) {
+  if (Faulted(KeyValueStore::Fault::Unreadable)) {
+    problem = "it cannot be read: permission denied";
+    return nullptr;
+  }
+  if (!HasDatabaseHeader(file)) {
+    problem = "it is not a database";
+    return nullptr;
+  }
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  DatabasePtr db(raw, &sqlite3_close_v2);
+  if (rc != SQLITE_OK) {
+    problem = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db.get(), 1000);
+  if (!CheckStore(db.get(), [&](int, std::string p) { problem = std::move(p); })) return nullptr;
+  sqlite3* memory = CopyIntoMemory(db.get());
+  if (!memory) problem = sqlite3_errmsg(db.get());
+  return memory;
 }
 
 bool Exists(const fs::path& path) {
@@ -193,38 +304,90 @@ bool MoveAside(const fs::path& file, fs::path& aside, std::string& error) {
 // The database behind the accessors: the open file, or a memory one made on first use.
 sqlite3* Db() {
   StoreState& state = State();
-  if (!state.db) {
-    sqlite3* raw = nullptr;
-    if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK ||
-        Run(raw, kCreateTable) != SQLITE_OK) {
-      sqlite3_close_v2(raw);
-      return nullptr;
-    }
-    state.db = raw;
-  }
+  if (!state.db) state.db = NewMemoryStore();
   return state.db;
 }
 
-void Put(std::string_view key, int type, int intValue, std::string_view text) {
-  sqlite3* db = Db();
-  if (!db) return;
-  StatementPtr stmt =
-      Prepare(db, "INSERT OR REPLACE INTO kv(key, type, ivalue, svalue) VALUES(?1, ?2, ?3, ?4)");
+bool InTransaction(sqlite3* db) {
+  return db && !sqlite3_get_autocommit(db);
+}
+
+// Makes one change; SQLITE_DONE when it is made, else the code, with the reason in `error`.
+int Make(sqlite3* db, const Change& change, std::string& error) {
+  if (State().fileBacked && Faulted(KeyValueStore::Fault::DiskFull)) {
+    error = sqlite3_errstr(SQLITE_FULL);
+    return SQLITE_FULL;
+  }
+  const char* sql = "INSERT OR REPLACE INTO kv(key, type, ivalue, svalue) VALUES(?1, ?2, ?3, ?4)";
+  if (change.kind == Change::Kind::Delete) sql = "DELETE FROM kv WHERE key = ?1";
+  if (change.kind == Change::Kind::DeleteAll) sql = "DELETE FROM kv";
+  StatementPtr stmt = Prepare(db, sql);
   int rc = sqlite3_errcode(db);
   if (stmt) {
-    BindText(stmt.get(), 1, key);
-    sqlite3_bind_int(stmt.get(), 2, type);
-    if (type == kIntType) {
-      sqlite3_bind_int(stmt.get(), 3, intValue);
-    } else {
-      BindText(stmt.get(), 4, text);
+    if (change.kind != Change::Kind::DeleteAll) BindText(stmt.get(), 1, change.key);
+    if (change.kind == Change::Kind::Put) {
+      sqlite3_bind_int(stmt.get(), 2, change.type);
+      if (change.type == kIntType) {
+        sqlite3_bind_int(stmt.get(), 3, change.intValue);
+      } else {
+        BindText(stmt.get(), 4, change.text);
+      }
     }
     rc = sqlite3_step(stmt.get());
   }
-  if (rc != SQLITE_DONE) {
-    Log::Warning("store: could not save key " + Log::Quote(key) + ": " + sqlite3_errmsg(db));
+  if (rc != SQLITE_DONE) error = sqlite3_errmsg(db);
+  return rc;
+}
+
+// The file refused a write: the run goes on from a memory copy of what the file has committed,
+// with the open transaction's changes made again in it, and the file is left alone from now on.
+void StopSaving(const std::string& reason) {
+  StoreState& state = State();
+  sqlite3* file = state.db;
+  const bool inTransaction = InTransaction(file);
+  if (inTransaction) Run(file, "ROLLBACK");
+  sqlite3* memory = CopyIntoMemory(file);
+  sqlite3_close_v2(file);
+  state.db = memory;
+  state.fileBacked = false;
+  state.saveProblem = reason;
+  Log::Warning("store: " + reason + "; the file is left as it is and nothing more is saved in " +
+               "this run: values are kept in memory" +
+               (memory ? "" : " (what the file held could not be read)"));
+  sqlite3* db = Db();
+  if (inTransaction && db) {
+    Run(db, "BEGIN");
+    std::string ignored;
+    for (const Change& change : state.pending) Make(db, change, ignored);
   }
+  if (TheHooks().saveProblemListener) TheHooks().saveProblemListener(reason);
+}
+
+void Apply(Change change, const std::string& what) {
+  sqlite3* db = Db();
+  if (!db) return;
+  At(KeyValueStore::Point::Write, change.key);
+  std::string error;
+  int rc = Make(db, change, error);
+  if (rc != SQLITE_DONE && State().fileBacked) {
+    StopSaving("could not save " + what + ": " + error);
+    db = Db();
+    rc = db ? Make(db, change, error) : rc;
+  }
+  if (rc != SQLITE_DONE) {
+    Log::Warning("store: could not save " + what + ": " + error);
+    return;
+  }
+  if (InTransaction(db)) {
+    State().pending.push_back(std::move(change));
+  } else if (State().fileBacked) {
+    At(KeyValueStore::Point::Committed, change.key);
+  }
+}
+
+void Put(std::string_view key, int type, int intValue, std::string_view text) {
+  Apply({Change::Kind::Put, std::string(key), type, intValue, std::string(text)},
+        "key " + Log::Quote(key));
 }
 
 // The key's row (type, ivalue, svalue), or null when it has none.
@@ -241,20 +404,6 @@ StatementPtr Find(std::string_view key) {
   }
   return StatementPtr(nullptr, &sqlite3_finalize);
 }
-
-// Runs a delete; key binds to ?1 when the statement has it.
-void Delete(const char* sql, std::string_view key, const std::string& what) {
-  sqlite3* db = Db();
-  if (!db) return;
-  StatementPtr stmt = Prepare(db, sql);
-  int rc = sqlite3_errcode(db);
-  if (stmt) {
-    if (sqlite3_bind_parameter_count(stmt.get()) > 0) BindText(stmt.get(), 1, key);
-    rc = sqlite3_step(stmt.get());
-  }
-  if (rc != SQLITE_DONE)
-    Log::Warning("store: could not delete " + what + ": " + sqlite3_errmsg(db));
-}
 }  // namespace
 
 bool KeyValueStore::Open(const fs::path& dbFile) {
@@ -264,7 +413,7 @@ bool KeyValueStore::Open(const fs::path& dbFile) {
 
   OpenFailure failure;
   sqlite3* db = OpenChecked(dbFile, failure);
-  if (!db && !failure.transient && Exists(dbFile)) {
+  if (!db && failure.damaged && Exists(dbFile)) {
     fs::path aside;
     std::string moveError;
     if (MoveAside(dbFile, aside, moveError)) {
@@ -275,13 +424,22 @@ bool KeyValueStore::Open(const fs::path& dbFile) {
       failure.problem += "; could not move it aside: " + moveError;
     }
   }
+  StoreState& state = State();
   if (!db) {
-    Log::Warning("store: cannot open " + dbFile.string() + " (" + failure.problem +
-                 "); keeping values in memory for this run, they will not be saved");
+    // Left where it is, untouched: the run plays from what can be read of it.
+    std::string readProblem;
+    sqlite3* copy = Exists(dbFile) ? ReadIntoMemory(dbFile, readProblem) : nullptr;
+    state.db = copy;
+    state.saveProblem = "cannot save to " + dbFile.string() + " (" + failure.problem + ")";
+    Log::Warning("store: " + state.saveProblem + "; " +
+                 (copy                  ? "playing from what it holds, "
+                  : readProblem.empty() ? std::string()
+                                        : "cannot read it either (" + readProblem + "), ") +
+                 "keeping values in memory for this run, they will not be saved");
     return false;
   }
-  State().db = db;
-  State().fileBacked = true;
+  state.db = db;
+  state.fileBacked = true;
   return true;
 }
 
@@ -293,6 +451,14 @@ void KeyValueStore::Close() {
 
 bool KeyValueStore::IsOpen() {
   return State().fileBacked;
+}
+
+const std::string& KeyValueStore::SaveProblem() {
+  return State().saveProblem;
+}
+
+void KeyValueStore::SetSaveProblemListener(std::function<void(const std::string&)> listener) {
+  TheHooks().saveProblemListener = std::move(listener);
 }
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) {
@@ -320,32 +486,55 @@ bool KeyValueStore::HasKey(std::string_view key) {
 }
 
 void KeyValueStore::DeleteKey(std::string_view key) {
-  Delete("DELETE FROM kv WHERE key = ?1", key, "key " + Log::Quote(key));
+  Apply({Change::Kind::Delete, std::string(key), kIntType, 0, {}},
+        "the deletion of key " + Log::Quote(key));
 }
 
 void KeyValueStore::DeleteAll() {
-  Delete("DELETE FROM kv", {}, "every key");
+  Apply({Change::Kind::DeleteAll, {}, kIntType, 0, {}}, "the deletion of every key");
 }
 
 void KeyValueStore::BeginTransaction() {
   sqlite3* db = Db();
-  if (db && Run(db, "BEGIN IMMEDIATE") != SQLITE_OK) {
-    Log::Warning(std::string("store: could not begin a transaction: ") + sqlite3_errmsg(db));
+  if (!db) return;
+  At(Point::Begin);
+  State().pending.clear();
+  if (Run(db, "BEGIN IMMEDIATE") == SQLITE_OK) return;
+  const std::string error = sqlite3_errmsg(db);
+  if (State().fileBacked) {
+    StopSaving("could not begin a transaction: " + error);
+    if ((db = Db()) && Run(db, "BEGIN") == SQLITE_OK) return;
   }
+  Log::Warning("store: could not begin a transaction: " + error);
 }
 
 void KeyValueStore::CommitTransaction() {
   sqlite3* db = Db();
-  if (!db || sqlite3_get_autocommit(db)) return;
-  if (Run(db, "COMMIT") != SQLITE_OK) {
-    Log::Warning(std::string("store: could not commit a transaction: ") + sqlite3_errmsg(db));
-    Run(db, "ROLLBACK");
+  if (!InTransaction(db)) return;
+  At(Point::Commit);
+  int rc = State().fileBacked && Faulted(Fault::DiskFull) ? SQLITE_FULL : Run(db, "COMMIT");
+  if (rc == SQLITE_OK) {
+    State().pending.clear();
+    if (State().fileBacked) At(Point::Committed);
+    return;
   }
+  const std::string error = rc == SQLITE_FULL ? sqlite3_errstr(rc) : sqlite3_errmsg(db);
+  if (State().fileBacked) {
+    StopSaving("could not commit a transaction: " + error);
+    if ((db = Db()) && Run(db, "COMMIT") == SQLITE_OK) {
+      State().pending.clear();
+      return;
+    }
+  }
+  Log::Warning("store: could not commit a transaction: " + error);
+  if (InTransaction(db)) Run(db, "ROLLBACK");
+  State().pending.clear();
 }
 
 void KeyValueStore::RollbackTransaction() {
   sqlite3* db = Db();
-  if (db && !sqlite3_get_autocommit(db)) Run(db, "ROLLBACK");
+  if (InTransaction(db)) Run(db, "ROLLBACK");
+  State().pending.clear();
 }
 
 std::vector<KeyValueStore::Entry> KeyValueStore::All() {
@@ -366,6 +555,14 @@ std::vector<KeyValueStore::Entry> KeyValueStore::All() {
     entries.push_back(std::move(entry));
   }
   return entries;
+}
+
+void KeyValueStore::SetTestHook(std::function<void(Point, std::string_view key)> hook) {
+  TheHooks().point = std::move(hook);
+}
+
+void KeyValueStore::InjectFault(Fault fault) {
+  TheHooks().fault = fault;
 }
 
 }  // namespace engine

@@ -2,10 +2,14 @@
 // The persistent key-value store: 32-bit integers and texts under text keys, in one SQLite
 // database. Every set is its own committed write, so a crash loses nothing already set.
 //
-// A database that cannot be opened or is damaged is moved aside (never deleted) and a fresh one
-// is started; if even that fails, the store keeps values in memory for the run. While no database
-// is open, values live in memory too, so tests and tools can use the store without a file.
+// A database whose contents are damaged is moved aside (never deleted) and a fresh one is
+// started. One that only cannot be written (read-only, unreadable, locked by another program,
+// a full disk) is left where it is and never touched: what can be read of it is copied into
+// memory, the run plays from that copy, and SaveProblem() says why nothing is being saved. The
+// same happens when a write fails during the run. While no database is open, values live in
+// memory too, so tests and tools can use the store without a file.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,11 +26,16 @@ class KeyValueStore {
   };
 
   // Opens (creating folders and the file as needed) the database; closes any open one first.
-  // False when the store fell back to memory for this run (the log says why).
+  // False when the store runs from memory for this run (the log and SaveProblem say why).
   static bool Open(const std::filesystem::path& dbFile);
   static void Close();
-  // True while a database file backs the store.
+  // True while a database file backs the store and takes its writes.
   static bool IsOpen();
+  // Why the values of this run are not being saved: empty while they are, and when no file was
+  // asked for. Set by an Open that could not use its file, or by a write the file refused.
+  static const std::string& SaveProblem();
+  // Called once when saving stops during a run (not for the Open that found it impossible).
+  static void SetSaveProblemListener(std::function<void(const std::string&)> listener);
 
   // A key holding the other type reads as the default.
   static int GetInt(std::string_view key, int defaultValue = 0);
@@ -44,6 +53,22 @@ class KeyValueStore {
   static void BeginTransaction();
   static void CommitTransaction();
   static void RollbackTransaction();
+
+  // ---- Test hooks: crash and fault tests only; the game never sets them. ----
+
+  // The moments a crash test stops a run at: a transaction begins; a change (key; empty for a
+  // delete of every key) is about to be written; a commit is about to run; a change or a
+  // transaction has just been committed to the file.
+  enum class Point { Begin, Write, Commit, Committed };
+  static void SetTestHook(std::function<void(Point, std::string_view key)> hook);
+  // Faults of the machine, as the next Open and every write after it meet them.
+  enum class Fault {
+    None,
+    ReadOnly,    // the file can be read, not written
+    Unreadable,  // the file can be neither read nor written
+    DiskFull,    // every write fails for want of space
+  };
+  static void InjectFault(Fault fault);
 };
 
 }  // namespace engine

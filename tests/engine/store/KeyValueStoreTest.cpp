@@ -38,6 +38,8 @@ class KeyValueStoreTest : public ::testing::Test {
     Journal::Clear();
   }
   void TearDown() override {
+    KeyValueStore::InjectFault(KeyValueStore::Fault::None);
+    KeyValueStore::SetSaveProblemListener({});
     KeyValueStore::Close();
     Log::SetQuiet(false);
     Journal::Clear();
@@ -387,6 +389,118 @@ TEST_F(KeyValueStoreTest, TransactionScopeCommitsTogetherOrNotAtAll) {
   EXPECT_EQ(KeyValueStore::GetInt("stage1", -1), 0);
   EXPECT_EQ(KeyValueStore::GetInt("stage2"), 4);
   EXPECT_TRUE(Warnings().empty());
+}
+
+// A store the machine will not let us write is no damaged store: it stays where it is, byte for
+// byte, the run plays from what it holds, and the reason is there for the notice and the log.
+TEST_F(KeyValueStoreTest, AStoreThatCannotBeWrittenIsReadAndLeftUntouched) {
+  struct Case {
+    KeyValueStore::Fault fault;
+    bool readable;
+    const char* because;
+  };
+  for (const Case& c : {Case{KeyValueStore::Fault::ReadOnly, true, "read-only"},
+                        Case{KeyValueStore::Fault::DiskFull, true, "full"},
+                        Case{KeyValueStore::Fault::Unreadable, false, "cannot be read"}}) {
+    SCOPED_TRACE(c.because);
+    KeyValueStore::Close();
+    fs::remove_all(DbFile().parent_path());
+    ASSERT_TRUE(KeyValueStore::Open(DbFile()));
+    KeyValueStore::SetInt("stage1", 7);
+    KeyValueStore::SetString("LastLoginTime", "2027-01-05 10:00:00");
+    KeyValueStore::Close();
+    const std::string bytes = ReadBytes(DbFile());
+    const auto written = fs::last_write_time(DbFile());
+    Journal::Clear();
+
+    KeyValueStore::InjectFault(c.fault);
+    EXPECT_FALSE(KeyValueStore::Open(DbFile()));
+    EXPECT_FALSE(KeyValueStore::IsOpen());
+    EXPECT_NE(KeyValueStore::SaveProblem().find(c.because), std::string::npos)
+        << KeyValueStore::SaveProblem();
+    EXPECT_EQ(KeyValueStore::GetInt("stage1"), c.readable ? 7 : 0);
+    EXPECT_EQ(KeyValueStore::GetString("LastLoginTime"), c.readable ? "2027-01-05 10:00:00" : "");
+    // The run goes on in memory.
+    KeyValueStore::SetInt("stage1", 8);
+    KeyValueStore::SetInt("stage2", 1);
+    EXPECT_EQ(KeyValueStore::GetInt("stage1"), 8);
+    std::vector<std::string> warnings = Warnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(DbFile().string()), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("will not be saved"), std::string::npos) << warnings[0];
+    KeyValueStore::Close();
+
+    EXPECT_EQ(ReadBytes(DbFile()), bytes);
+    EXPECT_EQ(fs::last_write_time(DbFile()), written);
+    EXPECT_TRUE(AsideCopies().empty());
+    KeyValueStore::InjectFault(KeyValueStore::Fault::None);
+    Reopen();
+    EXPECT_TRUE(KeyValueStore::SaveProblem().empty());
+    EXPECT_EQ(KeyValueStore::GetInt("stage1"), 7);
+    EXPECT_FALSE(KeyValueStore::HasKey("stage2"));
+  }
+}
+
+// Another program holding the store's write lock: the first write that cannot wait for it any
+// longer stops saving for the run, and the action it belonged to still reads back whole.
+TEST_F(KeyValueStoreTest, AStoreLockedByAnotherProgramStopsSavingAndKeepsTheAction) {
+  ASSERT_TRUE(KeyValueStore::Open(DbFile()));
+  KeyValueStore::SetInt("stage1", 3);
+  KeyValueStore::SetInt("stage2", 3);
+  std::vector<std::string> told;
+  KeyValueStore::SetSaveProblemListener([&](const std::string& why) { told.push_back(why); });
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(DbFile().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  {
+    StoreTransaction merge;
+    KeyValueStore::SetInt("stage1", 0);
+    KeyValueStore::SetInt("stage2", 4);
+  }
+  KeyValueStore::SetInt("TotalGold", 500);
+  EXPECT_FALSE(KeyValueStore::IsOpen());
+  EXPECT_EQ(KeyValueStore::GetInt("stage1", -1), 0);
+  EXPECT_EQ(KeyValueStore::GetInt("stage2"), 4);
+  EXPECT_EQ(KeyValueStore::GetInt("TotalGold"), 500);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("locked"), std::string::npos) << told[0];
+  EXPECT_EQ(KeyValueStore::SaveProblem(), told[0]);
+  EXPECT_EQ(Warnings().size(), 1u);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  Reopen();
+  EXPECT_EQ(KeyValueStore::GetInt("stage1"), 3);
+  EXPECT_EQ(KeyValueStore::GetInt("stage2"), 3);
+  EXPECT_FALSE(KeyValueStore::HasKey("TotalGold"));
+}
+
+// The disk filling up in the middle of an action: the file keeps the state before it, the run
+// keeps the whole action.
+TEST_F(KeyValueStoreTest, ADiskThatFillsDuringAnActionKeepsTheFileAsItWas) {
+  ASSERT_TRUE(KeyValueStore::Open(DbFile()));
+  KeyValueStore::SetInt("stage1", 5);
+  KeyValueStore::SetInt("stage2", 2);
+  for (bool atCommit : {false, true}) {
+    SCOPED_TRACE(atCommit ? "full at the commit" : "full at the second write");
+    Reopen();
+    {
+      StoreTransaction swap;
+      KeyValueStore::SetInt("stage1", 2);
+      if (!atCommit) KeyValueStore::InjectFault(KeyValueStore::Fault::DiskFull);
+      KeyValueStore::SetInt("stage2", 5);
+      if (atCommit) KeyValueStore::InjectFault(KeyValueStore::Fault::DiskFull);
+    }
+    EXPECT_FALSE(KeyValueStore::IsOpen());
+    EXPECT_NE(KeyValueStore::SaveProblem().find("full"), std::string::npos);
+    EXPECT_EQ(KeyValueStore::GetInt("stage1"), 2);
+    EXPECT_EQ(KeyValueStore::GetInt("stage2"), 5);
+    KeyValueStore::InjectFault(KeyValueStore::Fault::None);
+    Reopen();
+    EXPECT_EQ(KeyValueStore::GetInt("stage1"), 5);
+    EXPECT_EQ(KeyValueStore::GetInt("stage2"), 2);
+  }
 }
 
 }  // namespace
