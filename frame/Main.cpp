@@ -7,8 +7,11 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Keyboard.h"
 #include "engine/platform/Screen.h"
+#include "engine/store/KeyValueStore.h"
 #include "frame/GameData.h"
+#include "frame/NotifyUI.h"
 #include "frame/PromptUI.h"
+#include "localisation/GameL.h"
 
 ENGINE_REGISTER(Main);
 
@@ -31,6 +34,18 @@ void Main::Start() {
   instance = SelfAs<Main>();
   SetMuteStatus(GameData::IsMusicMute());
   StartVersionCheck();
+  // The store says why in the log; the player is told that this run's progress is not kept,
+  // at the start or the moment the store stops taking writes.
+  if (!engine::KeyValueStore::SaveProblem().empty()) TellProgressNotSaved();
+  engine::KeyValueStore::SetSaveProblemListener([](const std::string&) { TellProgressNotSaved(); });
+}
+
+void Main::OnDestroy() {
+  engine::KeyValueStore::SetSaveProblemListener({});
+}
+
+void Main::TellProgressNotSaved() {
+  NotifyUI::Show(GameL::Key(ProgressNotSavedKey, "").value_or(""), ProgressNotSavedSeconds);
 }
 
 void Main::Update() {

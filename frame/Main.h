@@ -3,6 +3,7 @@
 // or a table, applies the stored sound setting, starts the version check, offers to quit on the
 // back or escape key, and draws the test build's watermark. It holds the UI camera that every
 // drag handler turns pointer positions into canvas points with.
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
@@ -35,6 +36,12 @@ class Main : public engine::Behaviour {
   void Start() override;
   void Update() override;
   void OnGUI() override;
+  void OnDestroy() override;
+
+  // The notice that this run's progress is not being saved (the store cannot be written).
+  static constexpr std::string_view ProgressNotSavedKey = "L00382";
+  static constexpr float ProgressNotSavedSeconds = 3;
+  static void TellProgressNotSaved();
 
   static void Reflect(engine::Fields<Main>& f);
 
