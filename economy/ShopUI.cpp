@@ -4,6 +4,7 @@
 #include "economy/TotalGold.h"
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/platform/Screen.h"
+#include "engine/store/StoreTransaction.h"
 #include "frame/GameData.h"
 #include "frame/NotifyUI.h"
 #include "progression/MedalData.h"
@@ -17,11 +18,16 @@ void ShopUI::OnItemClick(int tankID) {
     NotifyUI::Show("报告大人,没有空位了", 1);
     return;
   }
+  // A tank that cannot be built is not sold: no gold taken, no medal counted.
+  engine::GameObject* tank = stage->MakeTank(tankID);
+  if (!tank) return;
+  // The gold, the counters and the slot are saved together or not at all.
+  engine::StoreTransaction purchase;
   const int price = TankData::GetPrice(tankID);
   MedalData::CheckMedal4(tankID);
   GameData::SetTopTankCount(tankID);
   TotalGold::CostGold(price);
-  stage->AddTank(tankID);
+  stage->PutTank(tankID, tank);
 }
 
 int ShopUI::SideMargin(int width, int height) {

@@ -7,6 +7,7 @@
 #include "economy/TankUI.h"
 #include "economy/TotalGold.h"
 #include "engine/assets/BehaviourRegistry.h"
+#include "engine/store/StoreTransaction.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -40,15 +41,31 @@ void TellHubDragging(bool dragging) {
 }
 }  // namespace
 
-void TankStage::AddTank(int id) {
-  tankID = id;
-  tankOb = MyLoad::LoadOb("Tank/Tank" + std::to_string(id), tankRoot.get(), true, false);
-  if (engine::GameObject* ob = tankOb.get()) {
-    engine::Transform& t = *ob->transform();
-    t.localScale = t.localScale * (id == GameConst::MaxTankLevel ? TopTankBoardScale : BoardScale);
+engine::GameObject* TankStage::MakeTank(int id) const {
+  engine::GameObject* ob =
+      MyLoad::LoadOb("Tank/Tank" + std::to_string(id), tankRoot.get(), true, false);
+  if (!ob) {
+    DDD::DEvent("kv TankStage: tank", id, "cannot be built, slot", stageIndex, "stays as it was");
+    return nullptr;
   }
+  engine::Transform& t = *ob->transform();
+  t.localScale = t.localScale * (id == GameConst::MaxTankLevel ? TopTankBoardScale : BoardScale);
+  return ob;
+}
+
+void TankStage::PutTank(int id, engine::GameObject* ob) {
+  if (tankOb && tankOb.get() != ob) engine::Object::DestroyImmediate(tankOb.get());
+  tankOb = engine::Handle<engine::GameObject>(ob);
+  tankID = id;
   produceGold = TankData::GetProduce(id);
-  RecordData::SetStage(stageIndex, id);
+  SaveSlot();
+}
+
+bool TankStage::AddTank(int id) {
+  engine::GameObject* ob = MakeTank(id);
+  if (!ob) return false;
+  PutTank(id, ob);
+  return true;
 }
 
 void TankStage::ClearTank() {
@@ -56,10 +73,21 @@ void TankStage::ClearTank() {
   engine::Object::DestroyImmediate(tankOb.get());
   tankOb = {};
   tankID = 0;
-  RecordData::SetStage(stageIndex, 0);
+  SaveSlot();
+}
+
+void TankStage::SaveSlot() const {
+  // A slot whose template gave it no number has no record of its own: writing "stage0" would
+  // be read back by no slot, and two such slots would overwrite each other.
+  if (stageIndex < 1) {
+    DDD::DEvent("kv TankStage:", gameObject()->name, "has no slot number, its tank is not saved");
+    return;
+  }
+  RecordData::SetStage(stageIndex, tankID);
 }
 
 void TankStage::FuYiTank(int id) {
+  engine::StoreTransaction enlist;
   RecordData::SetFuYiTank(id, 1);
   MedalData::CheckMedal2();
   MedalData::CheckMedal4(id);
@@ -68,7 +96,6 @@ void TankStage::FuYiTank(int id) {
 }
 
 void TankStage::Upgrade() {
-  if (tankOb) engine::Object::DestroyImmediate(tankOb.get());
   AddTank(tankID + 1);
 }
 
@@ -150,6 +177,8 @@ void TankStage::DropAt(engine::Vector2 screenPoint) {
   const auto hits = DropTarget::HitsUnder(screenPoint);
   if (hits.size() < 2) return;
 
+  // One drop is one player action: its records are saved together or not at all.
+  engine::StoreTransaction action;
   if (IsEnlistTarget(DropTarget::ParentName(hits, 0))) {
     FuYiTank(tankID);
     GameData::SetDragFightCount();
@@ -164,21 +193,31 @@ void TankStage::DropAt(engine::Vector2 screenPoint) {
   TankStage* target = board->GetStage(*targetIndex);
   if (!target) return;
 
+  // Every tank a drop ends with is built before any slot changes, so a tank that cannot be
+  // built leaves both slots as they were.
   const int theirs = target->tankID;
   const int mine = tankID;
   if (theirs <= 0) {
-    target->AddTank(mine);
+    engine::GameObject* moved = target->MakeTank(mine);
+    if (!moved) return;
+    target->PutTank(mine, moved);
     ClearTank();
   } else if (theirs != mine) {
-    target->ClearTank();
-    target->AddTank(mine);
-    ClearTank();
-    AddTank(theirs);
+    engine::GameObject* mineThere = target->MakeTank(mine);
+    engine::GameObject* theirsHere = mineThere ? MakeTank(theirs) : nullptr;
+    if (!theirsHere) {
+      if (mineThere) engine::Object::DestroyImmediate(mineThere);
+      return;
+    }
+    target->PutTank(mine, mineThere);
+    PutTank(theirs, theirsHere);
   } else if (theirs >= GameConst::MaxTankLevel) {
     NotifyUI::Show("报告大人,已满级!", 1);
   } else {
+    engine::GameObject* merged = target->MakeTank(mine + 1);
+    if (!merged) return;
     ClearTank();
-    target->Upgrade();
+    target->PutTank(mine + 1, merged);
   }
 }
 

@@ -39,8 +39,14 @@ class TankStage : public engine::Behaviour {
 
   bool isEmpty() const { return tankID <= 0; }
 
-  // Puts a tank into the slot (empty, or its old object destroyed first) and stores the slot.
-  void AddTank(int tankID);
+  // Puts a tank into the slot, in place of any it holds, and stores the slot. A tank whose
+  // template cannot be built leaves the slot as it was: false.
+  bool AddTank(int tankID);
+  // The two halves of AddTank, for actions that must know every tank can be built before they
+  // change any slot: a tank's object made under this slot (null, logged, when it cannot be), and
+  // the slot taking it in place of the one it holds.
+  engine::GameObject* MakeTank(int tankID) const;
+  void PutTank(int tankID, engine::GameObject* ob);
   // Empties a slot that has a tank object and stores it; a slot without one is left alone.
   void ClearTank();
   // Enlists the slot's tank into the inventory and empties the slot.
@@ -58,6 +64,8 @@ class TankStage : public engine::Behaviour {
   void OnBeginDrag(const engine::PointerEventData& e);
   void OnDrag(const engine::PointerEventData& e);
   void OnEndDrag(const engine::PointerEventData& e);
+  // Stores the slot's tank under its number.
+  void SaveSlot() const;
   // Where the tank let go at a screen point ends up: enlisted, moved, swapped or merged.
   void DropAt(engine::Vector2 screenPoint);
   // The pointer's world point on the plane of the dragged part, through the UI camera.

@@ -8,6 +8,7 @@
 #include "base/GameConst.h"
 #include "base/RecordKey.h"
 #include "engine/assets/BehaviourRegistry.h"
+#include "engine/store/StoreTransaction.h"
 #include "engine/tween/Tween.h"
 #include "frame/InfoUI.h"
 #include "frame/NotifyUI.h"
@@ -57,6 +58,7 @@ void TankUI::AllInFight(CallBackEvent callBack) {
   PromptUI::Show("确定将雇佣中坦克召回服役?",
                  [self, callBack] {
                    if (!self) return;
+                   engine::StoreTransaction enlistAll;
                    for (const auto& stage : self->stageList) {
                      if (stage && !stage->isEmpty()) stage->FuYiTank(stage->tankID);
                    }

@@ -11,6 +11,7 @@
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
+#include "engine/store/StoreTransaction.h"
 #include "engine/time/GameTime.h"
 #include "engine/time/WallClock.h"
 #include "engine/tween/Sequence.h"
@@ -83,6 +84,8 @@ void TotalGold::Awake() {
 }
 
 void TotalGold::PayOfflineGold() {
+  // The pay and the new start time are saved together: a crash between them would pay again.
+  engine::StoreTransaction pay;
   RecordTime::Reading last = GameData::ReadLastLoginTime();
   if (!last.error.empty()) {
     // A start time we cannot read pays nothing; the purse starts over from now.
