@@ -3,10 +3,12 @@
 // game loads them. On disk it is JSON with the two names the tool uses and `dataArray`, one record
 // per line so that a change of content shows as a change of its rows.
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/JsonText.h"
 #include "tables/TableRecord.h"
 
 template <class Record>
@@ -35,12 +37,10 @@ class TableAsset {
   // On a problem `dataArray` is left empty.
   std::string Parse(std::string_view text) {
     dataArray.clear();
-    nlohmann::json j;
-    try {
-      j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-      return std::string("is not valid JSON: ") + e.what();
-    }
+    std::string error;
+    std::optional<nlohmann::json> parsed = engine::JsonText::Parse(text, error);
+    if (!parsed) return "is not valid JSON: " + error;
+    const nlohmann::json& j = *parsed;
     if (!j.is_object() || !j.contains("dataArray") || !j["dataArray"].is_array()) {
       return "has no dataArray list";
     }

@@ -52,8 +52,14 @@ class TableRecord {
       if (it == j.end()) {
         problem = std::string("has no field ") + name;
       } else if constexpr (std::is_same_v<std::decay_t<decltype(value)>, int>) {
-        if (!it->is_number_integer() || it->template get<long long>() < INT_MIN ||
-            it->template get<long long>() > INT_MAX) {
+        // An unsigned number past the signed range would read as a negative one (a price of
+        // 18446744073709551615 as -1), so the range is checked on the number as stored.
+        const bool inRange =
+            it->is_number_unsigned()
+                ? it->template get<unsigned long long>() <= static_cast<unsigned long long>(INT_MAX)
+                : it->is_number_integer() && it->template get<long long>() >= INT_MIN &&
+                      it->template get<long long>() <= INT_MAX;
+        if (!inRange) {
           problem = std::string("field ") + name + " is not an int";
         } else {
           value = it->template get<int>();

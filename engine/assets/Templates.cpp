@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/assets/BehaviourRegistry.h"
+#include "engine/assets/JsonText.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -312,30 +313,13 @@ class Builder {
 std::shared_ptr<const Template> Templates::Parse(std::string_view text, std::string sourceName) {
   auto t = std::make_shared<Template>();
   t->assetPath = std::move(sourceName);
-  try {
-    t->root = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    size_t byte = e.byte > 0 ? e.byte - 1 : 0;
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-        ++column;  // columns count characters, as an editor shows them, not UTF-8 bytes
-      }
-    }
-    // The parser's own words say what it found: "... column 14: syntax error ... unexpected '}'".
-    std::string_view what = e.what();
-    size_t at = what.find("column ");
-    size_t reason = at == std::string_view::npos ? at : what.find(": ", at);
-    Log::Warning(t->assetPath + ".json: line " + std::to_string(line) + ", column " +
-                 std::to_string(column) + ": malformed JSON" +
-                 (reason == std::string_view::npos
-                      ? std::string()
-                      : " (" + std::string(what.substr(reason + 2)) + ")"));
+  std::string error;
+  std::optional<nlohmann::json> root = JsonText::Parse(text, error);
+  if (!root) {
+    Log::Warning(t->assetPath + ".json: " + error);
     return nullptr;
   }
+  t->root = std::move(*root);
   if (!t->root.is_object()) {
     Log::Warning(t->assetPath + ".json: a template is one object node");
     return nullptr;

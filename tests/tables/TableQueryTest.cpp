@@ -240,6 +240,15 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenAsset{"TooBig",
                     R"({"dataArray": [{"ID": 1, "Name": "a", "Produce": 1, "HP": 1,
                         "Hit": 1, "Price": 3000000000, "Desc": ""}]})",
+                    "dataArray[0] field Price is not an int"},
+        // Past the unsigned 64-bit range, and just inside it: neither wraps into a number.
+        BrokenAsset{"Overflow",
+                    R"({"dataArray": [{"ID": 1, "Name": "a", "Produce": 1e400, "HP": 1,
+                        "Hit": 1, "Price": 1, "Desc": ""}]})",
+                    "is not valid JSON: at /dataArray/0/Produce: number overflow parsing '1e400'"},
+        BrokenAsset{"Unsigned",
+                    R"({"dataArray": [{"ID": 1, "Name": "a", "Produce": 1, "HP": 1,
+                        "Hit": 1, "Price": 18446744073709551615, "Desc": ""}]})",
                     "dataArray[0] field Price is not an int"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -338,6 +338,9 @@ TEST_F(TemplatesTest, MalformedJsonNamesTheFileLineAndColumn) {
       {"{\n  \"name\": \"A\"\n  \"active\": true\n}", "line 3, column 10"},
       {"{\"title\": \"出击\",}", "line 1, column 16"},
       {"", "line 1, column 1"},
+      // A number no double holds, and nesting deeper than any template: the path of the value.
+      {"{\"name\": \"A\", \"children\": [{}, {\"scale\": [1, 1e400]}]}",
+       "at /children/1/scale/1: number overflow parsing '1e400'"},
   };
   for (const auto& c : cases) {
     warnings.clear();
@@ -345,6 +348,13 @@ TEST_F(TemplatesTest, MalformedJsonNamesTheFileLineAndColumn) {
     EXPECT_EQ(WarningsWith({"Prefabs/Test/Bad.json", c.where}).size(), 1u)
         << c.text << ": " << ::testing::PrintToString(warnings);
   }
+  warnings.clear();
+  std::string deep;
+  for (int i = 0; i < 20000; ++i) deep += "{\"children\": [";
+  for (int i = 0; i < 20000; ++i) deep += "]}";
+  EXPECT_EQ(Templates::Parse(deep, "Prefabs/Test/Deep"), nullptr);
+  EXPECT_EQ(WarningsWith({"Prefabs/Test/Deep.json", "nests deeper than 200 levels"}).size(), 1u)
+      << ::testing::PrintToString(warnings);
   warnings.clear();
   EXPECT_EQ(Templates::Parse("[1, 2]", "Prefabs/Test/List"), nullptr);
   EXPECT_EQ(WarningsWith({"Prefabs/Test/List.json", "one object"}).size(), 1u);
