@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "base/LanguageType.h"
 #include "economy/ShopUI.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Templates.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Journal.h"
 #include "engine/store/KeyValueStore.h"
-#include "frame/LanguageType.h"
 #include "tests/economy/MainScreenFixture.h"
 
 namespace tankmerge::test {
@@ -71,7 +71,7 @@ TEST_F(BoardResilienceTest, ATankThatCannotBeBuiltLeavesEverySlotAsItWas) {
   // The stored 5 cannot be shown; its record is kept for a build that can.
   EXPECT_EQ(Shown(), (std::vector<int>{3, 4, 0, 0, 4, 0, 0, 2, 0, 0, 0, 0}));
   EXPECT_EQ(StoredStage(7), 5);
-  EXPECT_FALSE(WarningsOf("Prefabs/Tank/Tank5.json: at /scale/0: number overflow").empty());
+  EXPECT_FALSE(WarningsWith("Prefabs/Tank/Tank5.json: at /scale/0: number overflow").empty());
 
   Drag("//TankStage2", "//TankStage5");  // a merge into the broken level
   EXPECT_EQ(StoredBoard(), (std::vector<int>{3, 4, 0, 0, 4, 0, 5, 2, 0, 0, 0, 0}));
@@ -148,7 +148,7 @@ TEST_F(BoardResilienceTest, SavingThatStopsDuringPlayIsToldOnceAndLosesNothingOf
   EXPECT_EQ(Journal("notice"), std::vector<std::string>{"Could not save the data"});
   EXPECT_EQ(StoredBoard(), (std::vector<int>{0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(Stored("FuYiTank1"), 1);
-  EXPECT_EQ(WarningsOf("nothing more is saved").size(), 1u);
+  EXPECT_EQ(WarningsWith("nothing more is saved").size(), 1u);
 
   engine::KeyValueStore::InjectFault(engine::KeyValueStore::Fault::None);
   ASSERT_NE(Restart(), nullptr);
