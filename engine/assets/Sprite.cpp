@@ -160,6 +160,33 @@ std::shared_ptr<Sprite> Sprite::Load(std::string_view assetPath) {
   return sprite;
 }
 
+std::shared_ptr<Sprite> Sprite::FromBytes(std::string name, std::string bytes, std::string& error) {
+  static const char kJpeg[] = "\xFF\xD8\xFF";
+  bool png = PngHeaderSize(bytes).has_value();
+  bool jpeg = bytes.size() > 3 && bytes.compare(0, 3, kJpeg, 3) == 0;
+  if (!png && !jpeg) {
+    error = bytes.empty() ? "the file is empty" : "not a PNG or JPEG picture";
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!surface) {
+    error = IMG_GetError();
+    if (error.empty()) error = "no picture data";
+    return nullptr;
+  }
+  auto sprite = std::make_shared<Sprite>();
+  sprite->width = surface->w;
+  sprite->height = surface->h;
+  SDL_FreeSurface(surface);
+  static unsigned serial = 0;
+  sprite->file = name;
+  sprite->assetPath = std::move(name);
+  sprite->cacheKey_ = "memory:" + std::to_string(++serial) + ":" + sprite->assetPath;
+  sprite->bytes = std::make_shared<const std::string>(std::move(bytes));
+  return sprite;
+}
+
 void Sprite::ClearCache() {
   Cache().clear();
 }

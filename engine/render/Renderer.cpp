@@ -430,10 +430,18 @@ void Renderer::DrawRect(const Affine2D& m, const RectTransform::Rect& rect, bool
 }
 
 SDL_Surface* Renderer::DecodedPng(const Sprite& sprite) {
-  std::string file = sprite.file.string();
+  const std::string file = sprite.CacheKey();
   auto it = decoded_.find(file);
   if (it == decoded_.end()) {
-    SDL_Surface* surface = ToArgb(IMG_Load(file.c_str()));
+    SDL_Surface* loaded = nullptr;
+    if (sprite.bytes) {
+      SDL_RWops* rw =
+          SDL_RWFromConstMem(sprite.bytes->data(), static_cast<int>(sprite.bytes->size()));
+      loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    } else {
+      loaded = IMG_Load(sprite.file.string().c_str());
+    }
+    SDL_Surface* surface = ToArgb(loaded);
     if (!surface) Log::Warning("picture does not decode: " + file + ": " + IMG_GetError());
     it = decoded_.emplace(file, Decoded{surface, frame_}).first;
   }
@@ -443,9 +451,8 @@ SDL_Surface* Renderer::DecodedPng(const Sprite& sprite) {
 
 Renderer::PictureKey Renderer::KeyFor(const Sprite& sprite, int width, int height) const {
   // A GPU scales for free and well: PNGs stay one texture at their natural size there.
-  if (!sprite.isSvg && !software_) return {sprite.file.string(), 0, 0};
-  return {sprite.file.string(), std::min(width, kMaxPictureSide),
-          std::min(height, kMaxPictureSide)};
+  if (!sprite.isSvg && !software_) return {sprite.CacheKey(), 0, 0};
+  return {sprite.CacheKey(), std::min(width, kMaxPictureSide), std::min(height, kMaxPictureSide)};
 }
 
 Renderer::Cached* Renderer::Picture(const Sprite& sprite, int width, int height) {
