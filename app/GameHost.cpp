@@ -9,6 +9,7 @@
 #include "app/ScriptRunner.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Templates.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -18,6 +19,7 @@
 #include "engine/render/Fonts.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/time/WallClock.h"
+#include "online/OssManager.h"
 
 GameHost::~GameHost() {
   EndRun();
@@ -50,6 +52,15 @@ bool GameHost::Configure(std::string& error) {
   engine::Log::OpenFile((engine::Application::PersistentDataPath() / "tankmerge.log").string());
   engine::Log::Info("tankmerge " + engine::Application::Version() + " starting" +
                     (options_.headless ? " headless" : ""));
+  if (options_.seed) engine::Random::Seed(*options_.seed);
+  std::string storageError;
+  auto storage = OssConfig::Load(options_.storageConfig, engine::Application::PersistentDataPath(),
+                                 storageError);
+  if (!storage) {
+    error = storageError;
+    return false;
+  }
+  OssManager::Configure(std::move(*storage));
   FrontEnd::SetHeadlessAudio(options_.headless);
   // Texts sized to their content measure the same with or without a screenshot being taken.
   engine::Fonts::InstallTextMeasure();

@@ -17,6 +17,7 @@
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
 #include "frame/GameData.h"
+#include "frame/OnlineHooks.h"
 #include "frame/SoundTool.h"
 
 ENGINE_REGISTER(TotalGold);
@@ -99,6 +100,12 @@ void TotalGold::PayOfflineGold() {
   GameData::SetLastLoginTime();
 }
 
+void TotalGold::OnBtnMoreGold() {
+  OnlineHooks::Run(OnlineHooks::Kind::RequestAdb);
+}
+
 void TotalGold::Reflect(engine::Fields<TotalGold>& f) {
-  f.Ref("goldIcon", &TotalGold::goldIcon).Ref("numTxt", &TotalGold::numTxt);
+  f.Ref("goldIcon", &TotalGold::goldIcon)
+      .Ref("numTxt", &TotalGold::numTxt)
+      .Handler("OnBtnMoreGold", &TotalGold::OnBtnMoreGold);
 }

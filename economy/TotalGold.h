@@ -33,6 +33,9 @@ class TotalGold : public engine::Behaviour {
   static void CostGold(int num);
   static void AddGold(int num);
 
+  // The button beside the purse: an advert that pays gold when it is closed.
+  void OnBtnMoreGold();
+
   // The one-second beat: show the total, store it, add the beat's gold.
   void UpdateGold();
   // The coin's pulse and the gold sound, at most once a second.

@@ -10,6 +10,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "frame/GameData.h"
 #include "frame/NotifyUI.h"
+#include "frame/OnlineHooks.h"
 #include "frame/PromptUI.h"
 #include "localisation/GameL.h"
 
@@ -57,7 +58,7 @@ void Main::OnGUI() {
 }
 
 void Main::StartVersionCheck() {
-  DDD::DD("kv Main.StartVersionCheck: no version check in this build yet");
+  OnlineHooks::Run(OnlineHooks::Kind::VersionCheck);
 }
 
 void Main::CheckQuit() {

@@ -46,7 +46,7 @@ class Main : public engine::Behaviour {
   static void Reflect(engine::Fields<Main>& f);
 
  private:
-  // Where the remote version check starts once the online services are in.
+  // The remote version check, through the online services' hook.
   void StartVersionCheck();
   void CheckQuit();
   void DrawTestWatermark();

@@ -1,0 +1,127 @@
+#include "online/AdbUI.h"
+
+#include "base/GameConst.h"
+#include "economy/TankUI.h"
+#include "economy/TotalGold.h"
+#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Application.h"
+#include "engine/store/StoreTransaction.h"
+#include "engine/tween/Tween.h"
+#include "frame/GameData.h"
+#include "frame/NotifyUI.h"
+#include "frame/SoundTool.h"
+#include "localisation/GameL.h"
+#include "online/AdbManager.h"
+#include "online/OssManager.h"
+
+ENGINE_REGISTER(AdbUI);
+
+std::string AdbUI::RewardText(int gold) {
+  std::string text = GameL::Key("L00271", "").value_or("");
+  if (text.empty()) text = "金币+{0}";
+  size_t at = text.find("{0}");
+  if (at == std::string::npos) return text + std::to_string(gold);
+  return text.replace(at, 3, std::to_string(gold));
+}
+
+void AdbUI::ShowUI(const std::string& content, std::shared_ptr<engine::Sprite> picture,
+                   int seconds) {
+  cdTime = seconds;
+  if (!picture) {
+    NotifyUI::Show("请稍候再试...", 1);
+    Close();
+    return;
+  }
+  if (iconImg) {
+    iconImg->sprite = std::move(picture);
+    iconImg->SetNativeSize();
+    iconImg->gameObject()->SetActive(true);
+  }
+  httpPath = content;
+  UIBase::ShowUI();
+  if (cdTimer_ != 0) CancelInvoke(cdTimer_);
+  cdTimer_ = InvokeRepeating(&AdbUI::CalCDTime, 0.0f, 1.0f);
+}
+
+void AdbUI::CalCDTime() {
+  if (!isShowing) return;
+  if (cdTime <= 0) {
+    if (btnBack) btnBack->SetActive(true);
+    if (cdTimeTxt && cdTimeTxt->gameObject()->parent()) {
+      cdTimeTxt->gameObject()->parent()->SetActive(false);
+    }
+    CancelInvoke(cdTimer_);
+    cdTimer_ = 0;
+    return;
+  }
+  if (cdTimeTxt) cdTimeTxt->text = std::to_string(cdTime) + "s";
+  --cdTime;
+}
+
+void AdbUI::OpenURL() {
+  if (httpPath.empty() || cdTime <= 0) return;
+  engine::Application::SetClipboardText(httpPath);
+  const std::string& shopHost = OssManager::config.shopLinkHost;
+  if (!shopHost.empty() && httpPath.find(shopHost) != std::string::npos) {
+    AdbManager::SkipToApp(OssManager::config.shopAppPackage, httpPath);
+  } else {
+    engine::Application::OpenURL(httpPath);
+  }
+}
+
+void AdbUI::OnBtnBack() {
+  if (rewarded_) return;
+  rewarded_ = true;
+  if (btnBack) btnBack->SetActive(false);
+  if (iconImg) iconImg->gameObject()->SetActive(false);
+  TankUI* board = TankUI::instance.get();
+  const int reward = board ? board->GetMaxTankProduceGold() : GameConst::AdbGold;
+  if (rewardNumTxt) rewardNumTxt->text = RewardText(reward);
+  if (rewardOb) rewardOb->SetActive(true);
+  {
+    // Closing the advert is one player action: its gold is stored whole or not at all.
+    engine::StoreTransaction scope;
+    TotalGold::AddGold(reward);
+  }
+  SoundTool::Play("reward");
+
+  engine::Handle<AdbUI> self = SelfAs<AdbUI>();
+  Invoke(
+      [self] {
+        if (!self || !self->rewardNumTxt) return;
+        self->rewardNumTxt->gameObject()->SetActive(true);
+        engine::Tween::LocalMoveY(
+            engine::Handle<engine::Transform>(self->rewardNumTxt->transform()), RewardRiseY,
+            RewardRiseTime)
+            .OnComplete([self] {
+              if (self)
+                self->Invoke(
+                    [self] {
+                      if (self) self->Close();
+                    },
+                    CloseDelay);
+            });
+      },
+      RewardShowDelay);
+}
+
+void AdbUI::Close() {
+  if (instance.get() == this) instance = {};
+  UIBase::Close();
+}
+
+void AdbUI::Start() {
+  RegisterInstance();
+  GameData::SetAdbOpenCount(false);
+}
+
+void AdbUI::Reflect(engine::Fields<AdbUI>& f) {
+  f.Ref("iconImg", &AdbUI::iconImg)
+      .Ref("rewardOb", &AdbUI::rewardOb)
+      .Ref("rewardNumTxt", &AdbUI::rewardNumTxt)
+      .Ref("btnBack", &AdbUI::btnBack)
+      .Ref("cdTimeTxt", &AdbUI::cdTimeTxt)
+      .Handler("OpenURL", &AdbUI::OpenURL)
+      .Handler("OnBtnBack", &AdbUI::OnBtnBack);
+}

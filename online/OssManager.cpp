@@ -1,0 +1,198 @@
+#include "online/OssManager.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "base/DDD.h"
+#include "base/VersionTypeOnOff.h"
+#include "engine/assets/BehaviourRegistry.h"
+#include "engine/assets/Resources.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/LocalFileRequest.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
+#include "engine/time/WallClock.h"
+
+ENGINE_REGISTER(OssManager);
+
+namespace {
+
+engine::Routine ReadText(std::string location, OssManager::LoadTextBack callback) {
+  engine::LocalFileRequest request(std::move(location));
+  co_await request.Send();
+  if (!request.ok()) {
+    engine::Log::Info("本地加载文本报错:" + request.error());
+    co_return;
+  }
+  if (callback) callback(request.text());
+}
+
+engine::Routine ReadImage(std::string location, OssManager::LoadImgBack callback) {
+  engine::LocalFileRequest request(std::move(location));
+  co_await request.Send();
+  if (!request.ok()) {
+    engine::Log::Info("本地加载图片报错:" + request.error());
+    co_return;
+  }
+  // A file that is there but is no picture arrives as an empty picture.
+  if (callback) callback(request.Texture());
+}
+
+// Replaces the cache file whole: a crash or a full disk mid-write leaves the old file, never a
+// cut one that would later read as a broken picture or a shorter list.
+bool WriteCache(const std::string& file, const std::string& content, std::string& error) {
+  std::string part = file + ".part";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    out.flush();
+    if (!out) {
+      error = "cannot write " + part;
+      std::remove(part.c_str());
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(part, file, ec);
+  if (ec) {
+    error = "cannot replace " + file + ": " + ec.message();
+    std::remove(part.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void OssManager::Configure(OssConfig settings) {
+  config = std::move(settings);
+  engine::HttpClient::SetCaFile(config.caFile);
+}
+
+engine::ObjectStorage OssManager::Client() {
+  engine::ObjectStorage::Options options;
+  options.endpoint = config.endPoint;
+  options.accessKeyId = config.accessKeyID;
+  options.accessKeySecret = config.accessKeySecret;
+  options.region = config.region;
+  options.scheme = config.scheme;
+  options.localRoot = config.localFolder;
+  if (options.endpoint.empty() && options.localRoot.empty()) {
+    options.localRoot = engine::Resources::AssetsRoot() / "Bucket";
+  }
+  return engine::ObjectStorage(std::move(options));
+}
+
+std::string OssManager::PublicUrl(std::string_view key) {
+  return config.scheme + "://" + config.bucketName + "." + config.storageDomain + "/" +
+         engine::ObjectStorage::EncodeKey(key);
+}
+
+std::string OssManager::ObjectKey(std::string_view path, std::string_view fileName) {
+  return std::string(path) + std::string(fileName);
+}
+
+std::string OssManager::CachePath(std::string_view fileName) {
+  return engine::Application::PersistentDataPath().string() + "/blor" + std::string(fileName);
+}
+
+std::string OssManager::DateTimeQuery() {
+  engine::LocalDateTime t = engine::WallClock::NowLocal();
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  return text;
+}
+
+std::string OssManager::EditionName(VersionType edition) {
+  switch (edition) {
+    case VersionType::LocalTest:
+      return "LocalTest";
+    case VersionType::AndroidTest:
+      return "AndroidTest";
+    case VersionType::IOSTest:
+      return "IOSTest";
+    case VersionType::Android:
+      return "Android";
+    case VersionType::IOS:
+      return "IOS";
+    case VersionType::Steam:
+      return "Steam";
+    case VersionType::AndroidTap:
+      return "AndroidTap";
+  }
+  return {};
+}
+
+bool OssManager::IsPlainFileName(std::string_view fileName) {
+  return !fileName.empty() && fileName.front() != '.' &&
+         fileName.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+void OssManager::UploadingTxt(const std::string& fileName, const std::string& content,
+                              const std::string& path) {
+  engine::ObjectStorage::Result result =
+      Client().PutObject(config.bucketName, path + "/" + fileName, content, {{"myfied", "test"}});
+  if (result.ok) {
+    DDD::DD("kv :上传成功", path, fileName);
+  } else {
+    DDD::DD("kv :上传失败", path, fileName, content, result.error);
+  }
+}
+
+void OssManager::HttpLoadFile(const std::string& fileName, std::string path,
+                              CallResultEvent callback) {
+  if (!path.empty()) path += "/";
+  LoadFile(fileName, path, std::move(callback));
+}
+
+void OssManager::LoadFile(const std::string& fileName, const std::string& path,
+                          CallResultEvent callback) {
+  std::string error;
+  if (!IsPlainFileName(fileName)) {
+    error = "not a plain file name: " + engine::Log::Quote(fileName);
+  } else {
+    std::string url = PublicUrl(ObjectKey(path, fileName)) + "?" + DateTimeQuery();
+    engine::ObjectStorage::Result result = Client().GetObject(url);
+    if (!result.ok) {
+      error = result.error;
+    } else if (WriteCache(CachePath(fileName), result.content, error)) {
+      if (callback) callback(true);
+      DDD::DD("kv 加载网络文件成功", fileName);
+      return;
+    }
+  }
+  if (callback) callback(false);
+  DDD::DD("kv 加载网络文件失败:", fileName, error);
+}
+
+void OssManager::LoadTxt(const std::string& fileName, LoadTextBack ltbEvent) {
+  StartRoutine(ReadText("file://" + CachePath(fileName), std::move(ltbEvent)));
+}
+
+void OssManager::LoadImg(const std::string& fileName, LoadImgBack libEvent) {
+  StartRoutine(ReadImage("file://" + CachePath(fileName), std::move(libEvent)));
+}
+
+void OssManager::GetVersionInfo(LoadTextBack ltbEvent) {
+  std::string edition = EditionName(VersionTypeOnOff::versionType);
+  if (edition.empty()) {
+    if (ltbEvent) ltbEvent("");
+    return;
+  }
+  engine::ObjectStorage::Result result =
+      Client().GetObject(PublicUrl("config/" + edition + ".txt"));
+  if (!result.ok) DDD::DD("kv OssManager: no version text:", result.error);
+  if (ltbEvent) ltbEvent(result.ok ? result.content : std::string());
+}
+
+void OssManager::Awake() {
+  instance = SelfAs<OssManager>();
+}
+
+void OssManager::OnDestroy() {
+  if (instance.get() == this) instance = {};
+}
+
+void OssManager::Reflect(engine::Fields<OssManager>&) {}

@@ -1,0 +1,248 @@
+// The cross-promotion adverts as the player meets them behind the more-gold button, on a bucket
+// folder of the test's own.
+#include <gtest/gtest.h>
+
+#include "base/GameConst.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/HeadlessAudio.h"
+#include "engine/core/Random.h"
+#include "engine/platform/Application.h"
+#include "frame/GameData.h"
+#include "tables/TankData.h"
+#include "tests/online/OnlineFixture.h"
+
+namespace tankmerge::test {
+namespace {
+
+constexpr const char* kStarTanks = "https://example.com/apps/star-tanks";
+constexpr const char* kShopLink = "https://m.tb.cn/h.tankmodels";
+
+TEST(AdbList, SplitsOnHashesAndLineFeedsAndKeepsEverythingElse) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> entries;
+  } cases[] = {
+      {"https://a#https://b\nhttps://c\n", {"https://a", "https://b", "https://c"}},
+      {"\n\nhttps://a\n\n\nhttps://b", {"https://a", "https://b"}},
+      {"##https://a###https://b#\n#", {"https://a", "https://b"}},
+      {"https://a\r\nhttps://b\r\n", {"https://a\r", "https://b\r"}},
+      {" https://a # x", {" https://a ", " x"}},
+      {"", {}},
+      {"#\n", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AdbManager::SplitHttpList(c.text), c.entries) << c.text;
+  EXPECT_EQ(AdbManager::PictureName(12), "12.jpg");
+}
+
+TEST(AdbList, OnlyTheSameEntriesInTheSameOrderNeedNoNewPictures) {
+  const std::vector<std::string> cached = {"https://a", "https://b"};
+  EXPECT_TRUE(AdbManager::IsSameList(cached, {"https://a", "https://b"}));
+  EXPECT_FALSE(AdbManager::IsSameList(cached, {"https://b", "https://a"}));
+  EXPECT_FALSE(AdbManager::IsSameList(cached, {"https://a"}));
+  EXPECT_FALSE(AdbManager::IsSameList(cached, {"https://a", "https://b", "https://c"}));
+  EXPECT_FALSE(AdbManager::IsSameList(cached, {"https://a", "https://b\r"}));
+  EXPECT_FALSE(AdbManager::IsSameList({}, {"https://a"}));
+}
+
+class AdbTest : public OnlineFixture {
+ protected:
+  void SetUp() override {
+    OnlineFixture::SetUp();
+    engine::Random::Seed(7);
+  }
+  int Downloads(std::string_view file) {
+    return LogLines(std::string("kv 加载网络文件成功 ") + std::string(file));
+  }
+};
+
+TEST_F(AdbTest, AFreshInstallShowsTheFirstAdvertFourSecondsThenPaysOnce) {
+  BootScreen();
+  Step(0.5f);
+  EXPECT_EQ(AdbManager::instance->adbCount, 3);
+  EXPECT_EQ(Downloads("1.jpg"), 0);  // pictures wait for the first press
+
+  ASSERT_TRUE(Tap("//BtnMoreGold"));
+  Frames(2);
+  ASSERT_NE(Advert(), nullptr);
+  EXPECT_EQ(Advert()->httpPath, kStarTanks);
+  ASSERT_TRUE(Advert()->iconImg->sprite);
+  EXPECT_EQ(Find("//AdbUI/Icon")->transform()->sizeDelta.x, 900);
+  EXPECT_EQ(Countdown(), "4s");
+  EXPECT_FALSE(CloseShown());
+  EXPECT_EQ(GameData::GetAdbOpenCount(), 1);
+
+  Step(1.0f);
+  EXPECT_EQ(Countdown(), "3s");
+  EXPECT_EQ(Downloads("2.jpg") + Downloads("3.jpg"), 2);  // the others, a second after the first
+  Step(2.0f);
+  EXPECT_EQ(Countdown(), "1s");
+  EXPECT_FALSE(CloseShown());
+  Step(1.0f);
+  EXPECT_TRUE(CloseShown());
+  EXPECT_FALSE(Find("//AdbUI/TopRow/CdBadge")->activeSelf());
+
+  engine::Audio::Headless()->ClearPlays();
+  const int before = TotalGold::totalGold();
+  ASSERT_TRUE(Tap("//AdbUI/TopRow/BtnBack"));
+  // The purse's own beat may add its few coins in the frames of the tap.
+  EXPECT_NEAR(TotalGold::totalGold() - before, GameConst::AdbGold, GameConst::GoldNativeVal);
+  int rewardSounds = 0;
+  for (const auto& play : engine::Audio::Headless()->Plays()) rewardSounds += play.clip == "reward";
+  EXPECT_EQ(rewardSounds, 1);
+  Advert()->OnBtnBack();  // a second close pays nothing
+  EXPECT_NEAR(TotalGold::totalGold() - before, GameConst::AdbGold, GameConst::GoldNativeVal);
+  EXPECT_FALSE(CloseShown());
+  EXPECT_FALSE(Find("//AdbUI/Icon")->activeSelf());
+  EXPECT_TRUE(Find("//AdbUI/RewardOb")->activeSelf());
+  EXPECT_TRUE(Advert()->rewardNumTxt->text.find("3000") != std::string::npos);
+  Step(0.5f);
+  EXPECT_TRUE(Find("//AdbUI/RewardOb/RewardNumTxt")->activeSelf());
+  EXPECT_FLOAT_EQ(Find("//AdbUI/RewardOb/RewardNumTxt")->transform()->localPosition.y, 80);
+  Step(2.0f);
+  EXPECT_EQ(Find("//AdbUI"), nullptr);
+  EXPECT_EQ(CommonFunc::GetStoreInt("AdbOpenCount"), 1);
+}
+
+TEST_F(AdbTest, AnUnchangedListDownloadsNoPictureAndShowsTheDrawnAdvertFromTheCache) {
+  BootScreen();
+  Step(0.5f);
+  ASSERT_TRUE(Tap("//BtnMoreGold"));
+  Step(1.5f);  // every picture is in the cache now
+  ASSERT_NE(Restart(), nullptr);
+  engine::Journal::Clear();
+  Frames(1);
+  Step(0.5f);
+  EXPECT_EQ(LogLines("kv 不需要重新加载"), 1);
+  EXPECT_FALSE(AdbManager::instance->isReLoad);
+
+  ASSERT_TRUE(Tap("//BtnMoreGold"));
+  Frames(2);
+  ASSERT_NE(Advert(), nullptr);
+  EXPECT_EQ(Downloads(".jpg"), 0);
+  EXPECT_EQ(Countdown(), "9s");
+  EXPECT_EQ(AdbManager::instance->imgList.size(), 3u);
+  for (const auto& picture : AdbManager::instance->imgList) EXPECT_TRUE(picture);
+  // 9s down to 1s, and the close button on the tenth tick.
+  Step(8.0f);
+  EXPECT_EQ(Countdown(), "1s");
+  Step(1.0f);
+  EXPECT_TRUE(CloseShown());
+}
+
+TEST_F(AdbTest, AChangedListDownloadsThePicturesAgain) {
+  BootScreen();
+  Step(0.5f);
+  ASSERT_TRUE(Tap("//BtnMoreGold"));
+  Step(1.5f);
+  for (const char* list : {"https://x#https://y\nhttps://z\n", "https://x\n",
+                           "https://x#https://y\nhttps://z\nhttps://w\n"}) {
+    SCOPED_TRACE(list);
+    PutObject("adb/http.txt", list);
+    if (std::string(list).find("w") != std::string::npos) PutObject("adb/4.jpg", "");
+    ASSERT_NE(Restart(), nullptr);
+    Frames(1);
+    Step(0.5f);
+    EXPECT_TRUE(AdbManager::instance->isReLoad);
+    ASSERT_TRUE(Tap("//BtnMoreGold"));
+    Frames(2);
+    ASSERT_NE(Advert(), nullptr);
+    EXPECT_EQ(Advert()->httpPath, "https://x");
+    EXPECT_EQ(Countdown(), "4s");
+    Step(12.0f);
+    ASSERT_TRUE(Tap("//AdbUI/TopRow/BtnBack"));
+    Step(3.0f);
+  }
+}
+
+TEST_F(AdbTest, TheRewardFollowsTheLastOccupiedSlot) {
+  PutBoard({{1, 10}, {4, 9}});
+  BootScreen();
+  Step(0.5f);
+  ASSERT_TRUE(Tap("//BtnMoreGold"));
+  Step(5.0f);
+  const int before = TotalGold::totalGold();
+  ASSERT_TRUE(Tap("//AdbUI/TopRow/BtnBack"));
+  EXPECT_NEAR(TotalGold::totalGold() - before,
+              std::max(GameConst::AdbGold, GameConst::AdbGoldRate * TankData::GetProduce(9)),
+              GameConst::GoldNativeVal);
+  EXPECT_NE(Advert()->rewardNumTxt->text.find(std::to_string(
+                std::max(GameConst::AdbGold, GameConst::AdbGoldRate * TankData::GetProduce(9)))),
+            std::string::npos);
+}
+
+TEST_F(AdbTest, TheLinkIsFollowedOnlyWhileTheCountdownRuns) {
+  BootScreen();
+  Step(0.5f);
+  ASSERT_TRUE(Tap("//BtnMoreGold"));
+  Frames(2);
+  ASSERT_TRUE(Tap("//AdbUI/Icon"));
+  EXPECT_EQ(Opened("url"), std::vector<std::string>{kStarTanks});
+  EXPECT_EQ(engine::Application::GetClipboardText(), kStarTanks);
+  EXPECT_NE(Advert(), nullptr);  // it stays, and counts on
+  Step(5.0f);
+  ASSERT_TRUE(Tap("//AdbUI/Icon"));
+  EXPECT_EQ(Opened("url").size(), 1u);
+
+  // The shopping link goes to the shopping app, which a desktop does not have: the browser.
+  Advert()->cdTime = 3;
+  Advert()->httpPath = kShopLink;
+  ASSERT_TRUE(Tap("//AdbUI/Icon"));
+  EXPECT_EQ(Opened("url").back(), kShopLink);
+  EXPECT_EQ(LogLines("kv AdbManager.SkipToApp"), 1);
+  EXPECT_EQ(engine::Application::GetClipboardText(), kShopLink);
+}
+
+TEST_F(AdbTest, ALinkThatIsNoWebAddressIsCopiedButNeverOpened) {
+  PutObject("adb/http.txt", "javascript:alert(1)#file:///etc/passwd\n");
+  BootScreen();
+  Step(0.5f);
+  ASSERT_TRUE(Tap("//BtnMoreGold"));
+  Frames(2);
+  ASSERT_NE(Advert(), nullptr);
+  ASSERT_TRUE(Tap("//AdbUI/Icon"));
+  EXPECT_EQ(engine::Application::GetClipboardText(), "javascript:alert(1)");
+  EXPECT_EQ(LogLines("refused to open"), 1);
+}
+
+TEST_F(AdbTest, APictureThatDoesNotDecodeSaysTryAgainLater) {
+  PutObject("adb/1.jpg", "<html>503 Service Unavailable</html>");
+  BootScreen();
+  Step(0.5f);
+  ASSERT_TRUE(Tap("//BtnMoreGold"));
+  Frames(3);
+  EXPECT_EQ(Journal("notice"), std::vector<std::string>{"请稍候再试..."});
+  EXPECT_EQ(Advert(), nullptr);
+  EXPECT_EQ(Find("//AdbUI"), nullptr);
+  EXPECT_EQ(GameData::GetAdbOpenCount(), 0);
+}
+
+TEST_F(AdbTest, WithoutTheListThereIsNoAdvertAndAFailedPictureIsTriedAgain) {
+  RemoveObject("adb/1.jpg");
+  BootScreen();
+  Step(0.5f);
+  ASSERT_TRUE(Tap("//BtnMoreGold"));
+  Step(0.5f);
+  EXPECT_EQ(Advert(), nullptr);
+  EXPECT_TRUE(AdbManager::instance->isReLoad);
+  EXPECT_EQ(LogLines("kv 加载网络文件失败: 1.jpg"), 1);
+  PutObject("adb/1.jpg", "x");
+  std::filesystem::copy_file(engine::Resources::AssetsRoot() / "Bucket/adb/1.jpg",
+                             bucket / "adb/1.jpg",
+                             std::filesystem::copy_options::overwrite_existing);
+  ASSERT_TRUE(Tap("//BtnMoreGold"));
+  Frames(2);
+  EXPECT_NE(Advert(), nullptr);
+
+  RemoveObject("adb/http.txt");
+  ASSERT_NE(Restart(), nullptr);
+  Frames(1);
+  Step(0.5f);
+  EXPECT_EQ(AdbManager::instance->adbCount, 0);
+  ASSERT_TRUE(Tap("//BtnMoreGold"));
+  Step(0.5f);
+  EXPECT_EQ(Advert(), nullptr);
+  EXPECT_TRUE(warnings.empty());
+}
+
+}  // namespace
+}  // namespace tankmerge::test
