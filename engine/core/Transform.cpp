@@ -22,7 +22,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 Affine2D Transform::LocalMatrix() const {
-  return Affine2D::Compose(localPosition, localEulerAngles.z, localScale);
+  Affine2D m = Affine2D::Compose(localPosition, localEulerAngles.z, localScale);
+  if (localEulerAngles.x == 0 && localEulerAngles.y == 0) return m;
+  // Tilted about x or y, the flat picture is seen edge-on by the camera looking along z: its
+  // height shrinks by cos x and its width by cos y (after the turn about z, as a 3D turn in the
+  // order z, x, y does); a half turn about x shows it upside down.
+  const float sx = std::cos(localEulerAngles.y * kDegToRad);
+  const float sy = std::cos(localEulerAngles.x * kDegToRad);
+  return {m.a * sx, m.b * sy, m.c * sx, m.d * sy, m.tx, m.ty};
 }
 
 Affine2D Transform::WorldMatrix() const {

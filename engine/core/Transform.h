@@ -1,7 +1,8 @@
 #pragma once
 // Placement of a game object relative to its parent: local position, rotation (Euler degrees)
 // and scale, and the world placement composed from its parents. The UI is flat: only the
-// rotation about z turns things on screen.
+// rotation about z turns things on screen; a tilt about x or y is seen flattened, so a half turn
+// about x shows an object upside down.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 

@@ -66,7 +66,9 @@ bool IsHit(const GameObject& object, const Affine2D& world, Vector2 point) {
 
 // Most UI objects are not turned: their placement needs no sine and cosine.
 Affine2D LocalMatrix(const Transform& t) {
-  if (t.localEulerAngles.z != 0) return t.LocalMatrix();
+  if (t.localEulerAngles.z != 0 || t.localEulerAngles.x != 0 || t.localEulerAngles.y != 0) {
+    return t.LocalMatrix();
+  }
   return {t.localScale.x, 0, 0, t.localScale.y, t.localPosition.x, t.localPosition.y};
 }
 

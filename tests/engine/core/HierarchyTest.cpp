@@ -186,6 +186,25 @@ TEST_F(HierarchyTest, WorldPlacementComposesThroughTheChain) {
   EXPECT_NEAR(child->transform()->localEulerAngles.z, -80, 1e-3f);
 }
 
+TEST_F(HierarchyTest, AHalfTurnAboutXShowsTheObjectUpsideDownAndItsChildrenWithIt) {
+  GameObject* tank = scene().CreateGameObject("Tank");
+  tank->transform()->localPosition = {100, 200, 0};
+  tank->transform()->localEulerAngles = {180, 0, 0};
+  GameObject* bar = scene().CreateGameObject("Bar", tank);
+  bar->transform()->localPosition = {10, 40, 0};
+  // Above the tank in its own frame, below it on screen; left and right stay as they are.
+  ExpectNear(bar->transform()->position(), {110, 160, 0}, "bar under the flipped tank");
+  // A child turned +30 about z in the flipped frame turns -30 as seen.
+  bar->transform()->localEulerAngles.z = 30;
+  Vector3 up = bar->transform()->TransformPoint({0, 1, 0}) - bar->transform()->position();
+  ExpectNear(up, {-0.5f, -0.8660254f, 0}, "the bar's up axis points down and to the left");
+
+  // A quarter turn about y shows the object edge-on: it has no width on screen.
+  GameObject* card = scene().CreateGameObject("Card");
+  card->transform()->localEulerAngles = {0, 90, 0};
+  ExpectNear(card->transform()->TransformPoint({5, 7, 0}), {0, 7, 0}, "edge-on card");
+}
+
 TEST_F(HierarchyTest, InverseTransformPointUndoesTransformPoint) {
   GameObject* parent = scene().CreateGameObject("Parent");
   parent->transform()->localPosition = {-240, 600, 0};
