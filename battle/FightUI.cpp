@@ -1,0 +1,345 @@
+#include "battle/FightUI.h"
+
+#include <string>
+
+#include "economy/TotalGold.h"
+#include "engine/assets/BehaviourRegistry.h"
+#include "engine/store/StoreTransaction.h"
+#include "engine/time/GameTime.h"
+#include "engine/time/Routine.h"
+#include "engine/tween/Tween.h"
+#include "frame/GameConst.h"
+#include "frame/GameData.h"
+#include "frame/LocalizeType.h"
+#include "frame/MusicManager.h"
+#include "frame/MyLoad.h"
+#include "frame/RecordData.h"
+#include "frame/SoundTool.h"
+#include "localisation/GameL.h"
+#include "progression/MedalData.h"
+#include "progression/NewbieUI.h"
+#include "tables/LevelData.h"
+#include "widgets/DDD.h"
+
+ENGINE_REGISTER(FightUI);
+
+namespace {
+constexpr float CountdownStep = 1.0f;
+// The multiplier grows every this many seconds of fighting; the tip announces the first few.
+constexpr int HitGradeStep = 60;
+constexpr int LastTippedHitGrade = 300;
+constexpr int FirstTippedHitGrade = 120;
+
+// "{0}" of a format replaced by a number.
+std::string Fill(std::string format, int value) {
+  const size_t at = format.find("{0}");
+  if (at != std::string::npos) format.replace(at, 3, std::to_string(value));
+  return format;
+}
+
+// The battle's own lines are Chinese as written; the other languages build them from the
+// string table's words.
+std::string LocalFormat(std::string_view simplified, std::string_view key, std::string_view tail) {
+  if (LocalizeType::languageType == LanguageType::Simplified) return std::string(simplified);
+  return GameL::Key(key, "").value_or(std::string()) + std::string(tail);
+}
+
+std::string FastTimeText(int seconds) {
+  const bool english = LocalizeType::languageType == LanguageType::English;
+  return Fill(LocalFormat("最佳:{0}s", "L00067", english ? ": {0}s" : ":{0}s"), seconds);
+}
+
+std::string HitGradeText(int multiple) {
+  return Fill(LocalFormat("全体伤害值 x{0}倍", "L00084", " x{0}"), multiple);
+}
+
+// A tween still moving: a chain waits for it frame by frame before the next step.
+bool Running(const engine::Tween& tween) {
+  return tween.IsActive();
+}
+
+// The stars come out one after the other, each growing and shrinking back.
+engine::Routine StarChain(std::vector<engine::Handle<engine::GameObject>> stars, int starNum) {
+  for (int i = 0; i < starNum && i < static_cast<int>(stars.size()); ++i) {
+    engine::GameObject* star = stars[i].get();
+    if (!star) co_return;
+    star->SetActive(true);
+    engine::Handle<engine::Transform> t(star->transform());
+    for (float scale : {3.0f, 1.0f}) {
+      engine::Tween step = engine::Tween::Scale(t, scale, 0.1f);
+      while (Running(step)) co_await engine::WaitForSeconds{0};
+    }
+  }
+}
+
+// The reward's icon, then its number, pop once each.
+engine::Routine GoldChain(engine::Handle<engine::Transform> icon,
+                          engine::Handle<engine::Transform> number) {
+  co_await engine::WaitForSeconds{0.8f};
+  for (const auto& target : {icon, number}) {
+    for (float scale : {2.0f, 1.0f}) {
+      engine::Tween step = engine::Tween::Scale(target, scale, 0.1f);
+      while (Running(step)) co_await engine::WaitForSeconds{0};
+    }
+  }
+}
+
+// The tip grows, stays two seconds, grows further and goes.
+engine::Routine HitGradeTipChain(engine::Handle<engine::Transform> tip) {
+  engine::Tween grow = engine::Tween::Scale(tip, 2.0f, 0.2f);
+  while (Running(grow)) co_await engine::WaitForSeconds{0};
+  co_await engine::WaitForSeconds{2.0f};
+  engine::Tween away = engine::Tween::Scale(tip, 4.0f, 0.2f);
+  while (Running(away)) co_await engine::WaitForSeconds{0};
+  if (!tip) co_return;
+  tip->gameObject()->SetActive(false);
+  tip->localScale = {1, 1, 1};
+}
+}  // namespace
+
+void FightUI::Awake() {
+  RegisterInstance();
+  ti = engine::Time::time();
+  hitMultiple = 1;
+  InvokeRepeating(&FightUI::CalTime, 0.0f, 1.0f);
+}
+
+void FightUI::Start() {
+  NewbieUI::CheckFightNewbie();
+}
+
+void FightUI::OnDestroy() {
+  if (instance.get() == this) instance = {};
+}
+
+void FightUI::ShowUI(int id) {
+  levelID = id;
+  if (bgRoot) MyLoad::LoadOb("FightUI/BGL/" + std::to_string(levelID), bgRoot.get(), true, false);
+  UIBase::ShowUI();
+  if (levelNameTxt) levelNameTxt->text = LevelData::GetName(levelID);
+
+  const std::vector<int> tanks = LevelData::GetTanks(levelID);
+  if (tanks.empty()) {
+    // A level the table does not have: no enemy to fight, so no battle starts and nothing is
+    // recorded; the player leaves with the back button.
+    DDD::DEvent("kv FightUI: level", levelID, "has no row in the level table; no battle");
+    isOver = true;
+  }
+  for (size_t p = 0; p < AIStageList.size(); ++p) {
+    if (FightStage* stage = AIStageList[p].get()) {
+      stage->InitInfo(p < tanks.size() ? tanks[p] : 0, true);
+    }
+  }
+  for (const auto& stage : MyStageList) {
+    if (stage) stage->InitInfo(RecordData::GetBuZhengStageTank(stage->stageIndex), false);
+  }
+  const int best = GameData::GetLevelFastTime(levelID);
+  if (best > 0) SetFastTime(best);
+  if (MusicManager* music = MusicManager::instance.get()) {
+    music->PlayLevelBGM(LevelData::GetBGM(levelID));
+  }
+}
+
+void FightUI::Update() {
+  if (isFighting || isOver) return;
+  if (engine::Time::time() - ti <= CountdownStep) return;
+  ti = engine::Time::time();
+  --cdNum;
+  if (cdTimeTxt) cdTimeTxt->text = std::to_string(cdNum);
+  if (cdNum != 0) {
+    SoundTool::Play("time_count");
+    return;
+  }
+  StartFight();
+}
+
+void FightUI::StartFight() {
+  isFighting = true;
+  if (readyOb) readyOb->SetActive(false);
+  SoundTool::Play("time_start");
+  engine::Text* text = cdTimeTxt.get();
+  if (!text) return;
+  text->text = "Start";
+  engine::Tween::Color(text, {1, 1, 1, 0}, 0.3f);
+  engine::Handle<engine::Transform> t(text->transform());
+  engine::Tween::Scale(t, 2.0f, 0.3f).OnComplete([t] {
+    if (t) t->gameObject()->SetActive(false);
+  });
+}
+
+void FightUI::CalTime() {
+  if (!isFighting) return;
+  ++fightTime;
+  if (fightTime >= HitGradeStep) {
+    hitMultiple = fightTime / HitGradeStep;
+    if (fightTime % HitGradeStep == 0 && fightTime >= FirstTippedHitGrade &&
+        fightTime <= LastTippedHitGrade) {
+      ShowHitGradeTips();
+    }
+  }
+  if (fightTimeTxt) fightTimeTxt->text = std::to_string(fightTime) + " s";
+  // Both sides wiped out by one volley: nobody is left to fire, so the battle cannot end; the
+  // player is told to leave.
+  if (drawTipsOb && !drawTipsOb->activeSelf() && SideEmpty(MyStageList) && SideEmpty(AIStageList)) {
+    drawTipsOb->SetActive(true);
+  }
+}
+
+void FightUI::ShowHitGradeTips() {
+  engine::Text* tip = hitGradeTipsTxt.get();
+  if (!tip) return;
+  engine::Tween::Kill(tip->gameObject());
+  tip->text = HitGradeText(hitMultiple);
+  tip->gameObject()->SetActive(true);
+  tip->transform()->localScale = {1, 1, 1};
+  StartRoutine(HitGradeTipChain(engine::Handle<engine::Transform>(tip->transform())));
+}
+
+FightStage* FightUI::GetMyStage(int index) const {
+  for (const auto& stage : MyStageList) {
+    if (stage && stage->stageIndex == index) return stage.get();
+  }
+  return nullptr;
+}
+
+FightStage* FightUI::GetAIStage(int index) const {
+  for (const auto& stage : AIStageList) {
+    if (stage && stage->stageIndex == index) return stage.get();
+  }
+  return nullptr;
+}
+
+FightStage* FightUI::GetHitedStage(bool isAI, int stageIndex) const {
+  int key = 3;
+  if (stageIndex == 1 || stageIndex == 4 || stageIndex == 7) {
+    key = 1;
+  } else if (stageIndex == 2 || stageIndex == 5 || stageIndex == 8) {
+    key = 2;
+  }
+  auto order = HitDic.find(key);
+  if (order == HitDic.end()) return nullptr;
+  for (int slot : order->second) {
+    FightStage* stage = isAI ? GetMyStage(slot) : GetAIStage(slot);
+    if (stage && stage->tankID > 0) return stage;
+  }
+  return nullptr;
+}
+
+void FightUI::PlayShotSound() {
+  if (isShoting) return;
+  bool top = false, heavy = false;
+  for (const auto& stage : MyStageList) {
+    if (!stage) continue;
+    top = top || stage->tankID == GameConst::MaxTankLevel;
+    heavy = heavy || (stage->tankID >= 7 && stage->tankID <= 9);
+  }
+  SoundTool::Play(top ? "three_bullet" : heavy ? "two_bullet" : "bullet1");
+}
+
+void FightUI::FightOver(bool isMyWin) {
+  if (isOver) return;
+  isFighting = false;
+  isOver = true;
+  if (isMyWin) {
+    Win();
+    return;
+  }
+  SoundTool::Play("fail");
+  if (youLose) youLose->SetActive(true);
+}
+
+void FightUI::Win() {
+  SoundTool::Play("win");
+  int starNum = 1;
+  {
+    // The win's records go together or not at all.
+    engine::StoreTransaction scope;
+    MedalData::CheckMedal10(levelID);
+    GameData::SetLevelWinCount();
+    MedalData::CheckMedal12();
+    MedalData::CheckMedal15();
+    if (youWin) youWin->SetActive(true);
+
+    int best = GameData::GetLevelFastTime(levelID);
+    if (best <= 0 || fightTime < best) {
+      GameData::SetLevelFastTime(levelID, fightTime);
+      SetFastTime(fightTime);
+      best = fightTime;
+    }
+    if (GameData::GetLastPassLevel() < levelID) GameData::SetLastPassLevel(levelID);
+
+    const int reward = LevelData::GetReward(levelID);
+    if (goldNumTxt) goldNumTxt->text = "+" + std::to_string(reward);
+    TotalGold::AddGold(reward);
+
+    starNum = best <= GameConst::ThreeStarTime ? 3 : best <= GameConst::TwoStarTime ? 2 : 1;
+    GameData::SetLevelStar(levelID, starNum);
+    MedalData::CheckMedal1(starNum);
+    MedalData::CheckMedal18();
+  }
+  PlayStarEffect(starNum);
+}
+
+void FightUI::SetFastTime(int seconds) {
+  if (fastTimeTxt) fastTimeTxt->text = FastTimeText(seconds);
+}
+
+void FightUI::PlayStarEffect(int starNum) {
+  StartRoutine(StarChain(starList, starNum));
+  engine::Handle<engine::Transform> number(goldNumTxt ? goldNumTxt->transform() : nullptr);
+  StartRoutine(GoldChain(goldTra, number));
+}
+
+void FightUI::StartDrag() {
+  isDraging = true;
+}
+
+void FightUI::EndDrag() {
+  isDraging = false;
+  ClearAllShots();
+}
+
+void FightUI::ClearAllShots() {
+  for (const auto* side : {&AIStageList, &MyStageList}) {
+    for (const auto& stage : *side) {
+      if (stage && stage->tankItem) stage->tankItem->Clear();
+    }
+  }
+}
+
+bool FightUI::SideEmpty(const std::vector<engine::Handle<FightStage>>& side) const {
+  for (const auto& stage : side) {
+    if (stage && !stage->isEmpty()) return false;
+  }
+  return true;
+}
+
+void FightUI::OnBtnBackClick() {
+  // Nothing more happens in this battle: no shot, no hit, no record.
+  isFighting = false;
+  isOver = true;
+  ClearAllShots();
+  Close();
+  instance = {};
+  if (MusicManager* music = MusicManager::instance.get()) music->PlayBGM("FuBen");
+}
+
+void FightUI::Reflect(engine::Fields<FightUI>& f) {
+  f.RefList("AIStageList", &FightUI::AIStageList)
+      .RefList("MyStageList", &FightUI::MyStageList)
+      .RefList("starList", &FightUI::starList)
+      .Ref("goldNumTxt", &FightUI::goldNumTxt)
+      .Ref("goldTra", &FightUI::goldTra)
+      .Ref("dragRoot", &FightUI::dragRoot)
+      .Ref("bgRoot", &FightUI::bgRoot)
+      .Ref("youWin", &FightUI::youWin)
+      .Ref("youLose", &FightUI::youLose)
+      .Ref("fastTimeTxt", &FightUI::fastTimeTxt)
+      .Ref("hitGradeTipsTxt", &FightUI::hitGradeTipsTxt)
+      .Ref("cdTimeTxt", &FightUI::cdTimeTxt)
+      .Ref("fightTimeTxt", &FightUI::fightTimeTxt)
+      .Ref("levelNameTxt", &FightUI::levelNameTxt)
+      .Ref("readyOb", &FightUI::readyOb)
+      .Ref("drawTipsOb", &FightUI::drawTipsOb)
+      .Handler("OnBtnBackClick", &FightUI::OnBtnBackClick);
+}
