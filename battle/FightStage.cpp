@@ -2,14 +2,14 @@
 
 #include <string>
 
+#include "base/DDD.h"
+#include "base/GameConst.h"
 #include "battle/FightUI.h"
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/ui/RectTransformUtility.h"
-#include "frame/GameConst.h"
 #include "frame/Main.h"
 #include "frame/MyLoad.h"
 #include "tables/TankData.h"
-#include "widgets/DDD.h"
 #include "widgets/DropTarget.h"
 #include "widgets/EventListener.h"
 

@@ -2,24 +2,24 @@
 
 #include <string>
 
+#include "base/DDD.h"
+#include "base/GameConst.h"
+#include "base/LocalizeType.h"
 #include "economy/TotalGold.h"
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/store/StoreTransaction.h"
 #include "engine/time/GameTime.h"
-#include "engine/time/Routine.h"
+#include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
-#include "frame/GameConst.h"
 #include "frame/GameData.h"
-#include "frame/LocalizeType.h"
+#include "frame/GuideCheck.h"
 #include "frame/MusicManager.h"
 #include "frame/MyLoad.h"
 #include "frame/RecordData.h"
 #include "frame/SoundTool.h"
 #include "localisation/GameL.h"
 #include "progression/MedalData.h"
-#include "progression/NewbieUI.h"
 #include "tables/LevelData.h"
-#include "widgets/DDD.h"
 
 ENGINE_REGISTER(FightUI);
 
@@ -53,48 +53,6 @@ std::string HitGradeText(int multiple) {
   return Fill(LocalFormat("全体伤害值 x{0}倍", "L00084", " x{0}"), multiple);
 }
 
-// A tween still moving: a chain waits for it frame by frame before the next step.
-bool Running(const engine::Tween& tween) {
-  return tween.IsActive();
-}
-
-// The stars come out one after the other, each growing and shrinking back.
-engine::Routine StarChain(std::vector<engine::Handle<engine::GameObject>> stars, int starNum) {
-  for (int i = 0; i < starNum && i < static_cast<int>(stars.size()); ++i) {
-    engine::GameObject* star = stars[i].get();
-    if (!star) co_return;
-    star->SetActive(true);
-    engine::Handle<engine::Transform> t(star->transform());
-    for (float scale : {3.0f, 1.0f}) {
-      engine::Tween step = engine::Tween::Scale(t, scale, 0.1f);
-      while (Running(step)) co_await engine::WaitForSeconds{0};
-    }
-  }
-}
-
-// The reward's icon, then its number, pop once each.
-engine::Routine GoldChain(engine::Handle<engine::Transform> icon,
-                          engine::Handle<engine::Transform> number) {
-  co_await engine::WaitForSeconds{0.8f};
-  for (const auto& target : {icon, number}) {
-    for (float scale : {2.0f, 1.0f}) {
-      engine::Tween step = engine::Tween::Scale(target, scale, 0.1f);
-      while (Running(step)) co_await engine::WaitForSeconds{0};
-    }
-  }
-}
-
-// The tip grows, stays two seconds, grows further and goes.
-engine::Routine HitGradeTipChain(engine::Handle<engine::Transform> tip) {
-  engine::Tween grow = engine::Tween::Scale(tip, 2.0f, 0.2f);
-  while (Running(grow)) co_await engine::WaitForSeconds{0};
-  co_await engine::WaitForSeconds{2.0f};
-  engine::Tween away = engine::Tween::Scale(tip, 4.0f, 0.2f);
-  while (Running(away)) co_await engine::WaitForSeconds{0};
-  if (!tip) co_return;
-  tip->gameObject()->SetActive(false);
-  tip->localScale = {1, 1, 1};
-}
 }  // namespace
 
 void FightUI::Awake() {
@@ -105,7 +63,7 @@ void FightUI::Awake() {
 }
 
 void FightUI::Start() {
-  NewbieUI::CheckFightNewbie();
+  GuideCheck::Run(GuideStyle::Fight);
 }
 
 void FightUI::OnDestroy() {
@@ -191,8 +149,18 @@ void FightUI::ShowHitGradeTips() {
   engine::Tween::Kill(tip->gameObject());
   tip->text = HitGradeText(hitMultiple);
   tip->gameObject()->SetActive(true);
-  tip->transform()->localScale = {1, 1, 1};
-  StartRoutine(HitGradeTipChain(engine::Handle<engine::Transform>(tip->transform())));
+  engine::Handle<engine::Transform> t(tip->transform());
+  t->localScale = {1, 1, 1};
+  // It grows, stays two seconds, grows further and goes.
+  engine::Sequence seq;
+  seq.Append(engine::Tween::Scale(t, 2.0f, 0.2f))
+      .AppendInterval(2.0f)
+      .Append(engine::Tween::Scale(t, 4.0f, 0.2f))
+      .AppendCallback([t] {
+        t->gameObject()->SetActive(false);
+        t->localScale = {1, 1, 1};
+      })
+      .SetLink(this);
 }
 
 FightStage* FightUI::GetMyStage(int index) const {
@@ -285,9 +253,27 @@ void FightUI::SetFastTime(int seconds) {
 }
 
 void FightUI::PlayStarEffect(int starNum) {
-  StartRoutine(StarChain(starList, starNum));
+  // The stars come out one after the other, each growing and shrinking back.
+  engine::Sequence stars;
+  for (int i = 0; i < starNum && i < static_cast<int>(starList.size()); ++i) {
+    engine::Handle<engine::GameObject> star = starList[i];
+    if (!star) break;
+    engine::Handle<engine::Transform> t(star->transform());
+    stars.AppendCallback([star] { star->SetActive(true); })
+        .Append(engine::Tween::Scale(t, 3.0f, 0.1f))
+        .Append(engine::Tween::Scale(t, 1.0f, 0.1f));
+  }
+  stars.SetLink(this);
+  // Meanwhile the reward's icon, then its number, pop once each.
   engine::Handle<engine::Transform> number(goldNumTxt ? goldNumTxt->transform() : nullptr);
-  StartRoutine(GoldChain(goldTra, number));
+  if (!goldTra || !number) return;
+  engine::Sequence gold;
+  gold.AppendInterval(0.8f)
+      .Append(engine::Tween::Scale(goldTra, 2.0f, 0.1f))
+      .Append(engine::Tween::Scale(goldTra, 1.0f, 0.1f))
+      .Append(engine::Tween::Scale(number, 2.0f, 0.1f))
+      .Append(engine::Tween::Scale(number, 1.0f, 0.1f))
+      .SetLink(this);
 }
 
 void FightUI::StartDrag() {

@@ -7,6 +7,7 @@
 
 #include "battle/FightUI.h"
 #include "engine/store/StoreTransaction.h"
+#include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
 #include "frame/RecordData.h"
 #include "frame/SoundTool.h"
@@ -141,9 +142,10 @@ void Tank::SetHitedLight(int hitV) {
   const int m = FightUI::hitMultiple;
   if (lightTra) {
     engine::Handle<engine::Graphic> light(lightTra->GetComponent<engine::Image>());
-    engine::Tween::Fade(light, 0, LightBlinkTime).OnComplete([light] {
-      if (light) engine::Tween::Fade(light, LightRestAlpha, LightBlinkTime);
-    });
+    engine::Sequence blink;
+    blink.Append(engine::Tween::Fade(light, 0, LightBlinkTime))
+        .Append(engine::Tween::Fade(light, LightRestAlpha, LightBlinkTime))
+        .SetLink(this);
   }
   if (totalHitedVal <= 0) {
     engine::Handle<Tank> self = SelfAs<Tank>();
@@ -178,10 +180,11 @@ void Tank::ShowMissHp() {
     t.localScale = {1, 1, 1};
     text->color = MissHpColor;
     text->text = std::to_string(-totalHitedVal);
-    engine::Handle<engine::Graphic> number(text);
-    engine::Tween::Scale(&t, 2.0f, 0.1f).OnComplete([number] {
-      if (number) engine::Tween::Fade(number, 0, 0.6f);
-    });
+    // It grows, then fades away.
+    engine::Sequence pop;
+    pop.Append(engine::Tween::Scale(&t, 2.0f, 0.1f))
+        .Append(engine::Tween::Fade(text, 0, 0.6f))
+        .SetLink(text);
   }
   totalHitedVal = 0;
   SoundTool::Play("bullet3");
