@@ -11,15 +11,17 @@
 ENGINE_REGISTER(UIPlaySound);
 
 void UIPlaySound::Reflect(engine::Fields<UIPlaySound>& f) {
-  f.Custom("ac", [](UIPlaySound& s, const nlohmann::json& v, const engine::FieldContext& ctx) {
-    if (v.is_null()) {
-      s.ac = nullptr;
-      return;
-    }
-    if (!v.is_string()) return ctx.Error("expected an audio asset path such as \"Music/click\"");
-    s.ac = MyLoad::LoadAClip(v.get<std::string>());
-    if (!s.ac) ctx.Error("no audio clip at '" + v.get<std::string>() + "'");
-  });
+  f.Custom("ac", &UIPlaySound::ac,
+           [](UIPlaySound& s, const nlohmann::json& v, const engine::FieldContext& ctx) {
+             if (v.is_null()) {
+               s.ac = nullptr;
+               return;
+             }
+             if (!v.is_string())
+               return ctx.Error("expected an audio asset path such as \"Music/click\"");
+             s.ac = MyLoad::LoadAClip(v.get<std::string>());
+             if (!s.ac) ctx.Error("no audio clip at '" + v.get<std::string>() + "'");
+           });
 }
 
 void UIPlaySound::Start() {

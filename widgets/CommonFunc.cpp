@@ -8,6 +8,7 @@
 
 #include "base/GameConst.h"
 #include "engine/assets/BehaviourRegistry.h"
+#include "engine/assets/LiveCopy.h"
 #include "engine/assets/Templates.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -347,7 +348,7 @@ engine::GameObject* CommonFunc::CreateNewOb(const engine::Template& orgilOb,
 engine::GameObject* CommonFunc::CreateSceneObject(const engine::GameObject& orgilOb,
                                                   engine::GameObject* parent, engine::Vector3 pos,
                                                   engine::Vector3 scale) {
-  engine::GameObject* copy = engine::Templates::Copy(orgilOb, parent, true);
+  engine::GameObject* copy = engine::LiveCopy::Instantiate(orgilOb, parent, true);
   if (!copy) return nullptr;
   copy->transform()->localPosition = pos;
   copy->transform()->localScale = scale;

@@ -142,8 +142,8 @@ class CommonFunc : public engine::Behaviour, public StoreWrappers {
   // CreateSceneObject at the parent's origin with scale 1.
   static engine::GameObject* CreateNewOb(const engine::Template& orgilOb,
                                          engine::GameObject* parent);
-  // The same for a live object made from a template (a bullet kept inside its tank): the copy is
-  // built again from the object's template node and is active as the original is.
+  // The same for a live object (a bullet kept inside its tank): the copy is the object as it
+  // stands now, runtime changes included, and is active as the original is.
   static engine::GameObject* CreateSceneObject(const engine::GameObject& orgilOb,
                                                engine::GameObject* parent, engine::Vector3 pos,
                                                engine::Vector3 scale);

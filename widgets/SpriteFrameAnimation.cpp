@@ -14,7 +14,7 @@ void SpriteFrameAnimation::Reflect(engine::Fields<SpriteFrameAnimation>& f) {
       .Float("FPS", &SpriteFrameAnimation::FPS)
       // Asset paths of the pictures in order; one that is missing is reported and left out.
       .Custom(
-          "SpriteFrames",
+          "SpriteFrames", &SpriteFrameAnimation::SpriteFrames,
           [](SpriteFrameAnimation& a, const nlohmann::json& v, const engine::FieldContext& ctx) {
             if (!v.is_array()) return ctx.Error("expected a list of picture asset paths");
             a.SpriteFrames.clear();

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -46,11 +47,34 @@ bool ReadVector3(const nlohmann::json& v, Vector3& out, const FieldContext& ctx)
 bool ReadVector2(const nlohmann::json& v, Vector2& out, const FieldContext& ctx);
 bool ReadColor(const nlohmann::json& v, Color& out, const FieldContext& ctx);
 
+// The objects and components of a live copy, original to copy: a reference into the copied
+// subtree is pointed at the copy's own object; one outside it keeps its target.
+class CopyMap {
+ public:
+  void Add(const Object* original, Object* copy) { map_[original] = copy; }
+  Object* Find(const Object* original) const {
+    auto it = map_.find(original);
+    return it == map_.end() ? nullptr : it->second;
+  }
+  template <class U>
+  Handle<U> Remap(const Handle<U>& original) const {
+    U* target = original.get();
+    if (!target) return original;
+    Object* copy = Find(target);
+    return copy ? Handle<U>(dynamic_cast<U*>(copy)) : original;
+  }
+
+ private:
+  std::unordered_map<const Object*, Object*> map_;
+};
+
 struct FieldInfo {
   std::string name;
   // References are set after the whole instance exists, in a second pass.
   bool isReference = false;
   std::function<void(Component&, const nlohmann::json&, const FieldContext&)> apply;
+  // Gives a live copy the field's value as the original has it now.
+  std::function<void(const Component& from, Component& to, const CopyMap&)> copy;
 };
 
 struct HandlerInfo {
@@ -74,45 +98,45 @@ class Fields {
   explicit Fields(TypeInfo& info) : info_(info) {}
 
   Fields& Int(const char* name, int T::*member) {
-    return Value(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
+    return Value(name, member, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
       ReadInt(v, t.*member, ctx);
     });
   }
   Fields& Float(const char* name, float T::*member) {
-    return Value(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
+    return Value(name, member, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
       if (!v.is_number()) return ctx.Error("expected a number");
       t.*member = v.get<float>();
     });
   }
   Fields& Bool(const char* name, bool T::*member) {
-    return Value(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
+    return Value(name, member, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
       if (!v.is_boolean()) return ctx.Error("expected true or false");
       t.*member = v.get<bool>();
     });
   }
   Fields& String(const char* name, std::string T::*member) {
-    return Value(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
+    return Value(name, member, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
       if (!v.is_string()) return ctx.Error("expected a text");
       t.*member = v.get<std::string>();
     });
   }
   Fields& Vec3(const char* name, Vector3 T::*member) {
-    return Value(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
+    return Value(name, member, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
       ReadVector3(v, t.*member, ctx);
     });
   }
   Fields& Vec2(const char* name, Vector2 T::*member) {
-    return Value(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
+    return Value(name, member, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
       ReadVector2(v, t.*member, ctx);
     });
   }
   Fields& ColorField(const char* name, engine::Color T::*member) {
-    return Value(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
+    return Value(name, member, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
       ReadColor(v, t.*member, ctx);
     });
   }
   Fields& IntList(const char* name, std::vector<int> T::*member) {
-    return Value(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
+    return Value(name, member, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
       if (!v.is_array()) return ctx.Error("expected a list of integers");
       (t.*member).clear();
       for (const auto& e : v) {
@@ -123,7 +147,7 @@ class Fields {
     });
   }
   Fields& StringList(const char* name, std::vector<std::string> T::*member) {
-    return Value(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
+    return Value(name, member, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
       if (!v.is_array()) return ctx.Error("expected a list of texts");
       (t.*member).clear();
       for (const auto& e : v) {
@@ -135,22 +159,49 @@ class Fields {
   // A reference by path inside the template: to an object, or to a component on it.
   template <class U>
   Fields& Ref(const char* name, Handle<U> T::*member) {
-    return Reference(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
+    Reference(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
       t.*member = ResolveRef<U>(v, ctx);
+    });
+    return Copied([member](const T& from, T& to, const CopyMap& map) {
+      to.*member = map.Remap(from.*member);
     });
   }
   template <class U>
   Fields& RefList(const char* name, std::vector<Handle<U>> T::*member) {
-    return Reference(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
+    Reference(name, [member](T& t, const nlohmann::json& v, const FieldContext& ctx) {
       if (!v.is_array()) return ctx.Error("expected a list of object paths");
       (t.*member).clear();
       for (const auto& e : v) (t.*member).push_back(ResolveRef<U>(e, ctx));
     });
+    return Copied([member](const T& from, T& to, const CopyMap& map) {
+      (to.*member).clear();
+      for (const auto& h : from.*member) (to.*member).push_back(map.Remap(h));
+    });
   }
-  // Any other shape of value (sprites, audio clips, enums): the setter parses it.
-  Fields& Custom(const char* name,
+  // Any other shape of value (sprites, audio clips, enums): the setter parses it into the
+  // member, which a live copy copies as it is.
+  template <class M>
+  Fields& Custom(const char* name, M T::*member,
                  std::function<void(T&, const nlohmann::json&, const FieldContext&)> apply) {
-    return Value(name, std::move(apply));
+    return Value(name, member, std::move(apply));
+  }
+  // A value behind a setter: copy gives a live copy the original's value.
+  Fields& Custom(const char* name,
+                 std::function<void(T&, const nlohmann::json&, const FieldContext&)> apply,
+                 std::function<void(const T& from, T& to)> copy) {
+    Value(name, std::move(apply));
+    return Copied(
+        [copy = std::move(copy)](const T& from, T& to, const CopyMap&) { copy(from, to); });
+  }
+  // The fields and handlers of a base class, as the base reads them.
+  template <class B>
+  requires std::is_base_of_v<B, T> Fields& Inherit() {
+    TypeInfo base;
+    Fields<B> fields(base);
+    B::Reflect(fields);
+    for (auto& field : base.fields) info_.fields.push_back(std::move(field));
+    for (auto& handler : base.handlers) info_.handlers.push_back(std::move(handler));
+    return *this;
   }
   Fields& Handler(const char* name, void (T::*method)()) {
     info_.handlers.push_back({name, [method](Component& c) { (static_cast<T&>(c).*method)(); }});
@@ -180,10 +231,25 @@ class Fields {
   }
   Fields& Value(const char* name,
                 std::function<void(T&, const nlohmann::json&, const FieldContext&)> apply) {
-    info_.fields.push_back(
-        {name, false, [apply](Component& c, const nlohmann::json& v, const FieldContext& ctx) {
-           apply(static_cast<T&>(c), v, ctx);
-         }});
+    info_.fields.push_back({name,
+                            false,
+                            [apply](Component& c, const nlohmann::json& v,
+                                    const FieldContext& ctx) { apply(static_cast<T&>(c), v, ctx); },
+                            {}});
+    return *this;
+  }
+  template <class M>
+  Fields& Value(const char* name, M T::*member,
+                std::function<void(T&, const nlohmann::json&, const FieldContext&)> apply) {
+    Value(name, std::move(apply));
+    return Copied([member](const T& from, T& to, const CopyMap&) { to.*member = from.*member; });
+  }
+  // How a live copy gets the field just added.
+  Fields& Copied(std::function<void(const T&, T&, const CopyMap&)> copy) {
+    info_.fields.back().copy = [copy = std::move(copy)](const Component& from, Component& to,
+                                                        const CopyMap& map) {
+      copy(static_cast<const T&>(from), static_cast<T&>(to), map);
+    };
     return *this;
   }
   Fields& Reference(const char* name,

@@ -10,7 +10,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
-#include "engine/ui/Button.h"
 
 namespace engine {
 
@@ -28,33 +27,6 @@ struct PendingRef {
   std::string location;
 };
 
-struct PendingHandler {
-  Handle<Button> button;
-  std::string handler;  // "Class.Method"
-  std::string location;
-};
-
-// The component a named handler runs on: first on the button's object and its parents, then
-// anywhere in the scene.
-Component* FindHandlerTarget(GameObject* from, const TypeInfo& type) {
-  for (GameObject* o = from; o; o = o->parent()) {
-    for (const auto& c : o->components()) {
-      if (std::type_index(typeid(*c)) == type.type) return c.get();
-    }
-  }
-  Component* found = nullptr;
-  Scene::Current().ForEach([&](GameObject& o) {
-    if (found) return;
-    for (const auto& c : o.components()) {
-      if (std::type_index(typeid(*c)) == type.type) {
-        found = c.get();
-        return;
-      }
-    }
-  });
-  return found;
-}
-
 class Builder {
  public:
   // outer: the templates placing this one, outermost first.
@@ -62,11 +34,8 @@ class Builder {
     outer_.push_back(t_.assetPath);
   }
 
-  std::unique_ptr<GameObject> Run() { return Run(t_.root); }
-
-  // Builds one node of the template (the root, or a node inside it for a copy of that object).
-  std::unique_ptr<GameObject> Run(const nlohmann::json& top) {
-    auto root = BuildNode(top, "");
+  std::unique_ptr<GameObject> Run() {
+    auto root = BuildNode(t_.root, "");
     if (!root) return nullptr;
     FieldContext ctx{t_.assetPath, "", root.get(), nullptr};
     for (auto& ref : refs_) {
@@ -76,7 +45,6 @@ class Builder {
       ctx.self = c->gameObject();
       Apply(*ref.field, *c, ref.value, ctx);
     }
-    for (auto& h : handlers_) BindHandler(h);
     return root;
   }
 
@@ -163,10 +131,6 @@ class Builder {
     }
     std::string path = Join(parentPath, o->name);
     if (badName) Warn(path, "name: expects a text");
-    // Remember where the object came from, so that a live copy of it can be built again.
-    if (auto owner = t_.weak_from_this().lock()) {
-      o->templateOrigin = std::make_shared<TemplateOrigin>(TemplateOrigin{owner, &node});
-    }
     FieldContext ctx{t_.assetPath, path, nullptr, o.get()};
     ApplyPlacement(node, *o, ctx);
 
@@ -244,24 +208,6 @@ class Builder {
     for (const auto& [key, value] : entry.items()) {
       if (key == "type") continue;
       std::string location = path + ": " + type + "." + key;
-      if (key == "onClick") {
-        if (auto* button = dynamic_cast<Button*>(c)) {
-          if (value.is_string()) {
-            handlers_.push_back({Handle<Button>(button), value.get<std::string>(), location});
-          } else if (value.is_array()) {
-            for (const auto& h : value) {
-              if (h.is_string()) {
-                handlers_.push_back({Handle<Button>(button), h.get<std::string>(), location});
-              } else {
-                Warn(location, "expected \"Class.Method\", not " + h.dump());
-              }
-            }
-          } else {
-            Warn(path, type + ".onClick expects \"Class.Method\" or a list of them");
-          }
-          continue;
-        }
-      }
       const FieldInfo* field = info->FindField(key);
       if (!field) {
         Warn(path, "unknown field '" + key + "' of " + type);
@@ -276,36 +222,9 @@ class Builder {
     }
   }
 
-  void BindHandler(const PendingHandler& h) {
-    size_t dot = h.handler.find('.');
-    const TypeInfo* type =
-        dot == std::string::npos ? nullptr : BehaviourRegistry::Find(h.handler.substr(0, dot));
-    const HandlerInfo* handler = type ? type->FindHandler(h.handler.substr(dot + 1)) : nullptr;
-    if (!handler) {
-      Log::Warning(t_.assetPath + ": " + h.location + ": unknown handler '" + h.handler + "'");
-      return;
-    }
-    Button* button = h.button.get();
-    if (!button) return;
-    auto target = std::make_shared<Handle<Component>>();
-    std::string name = h.handler;
-    Handle<Button> self = h.button;
-    auto call = handler->call;
-    button->onClick.AddListener([self, target, type, call, name] {
-      if (!*target && self)
-        *target = Handle<Component>(FindHandlerTarget(self->gameObject(), *type));
-      if (Component* c = target->get()) {
-        call(*c);
-      } else {
-        Log::Warning("no " + type->name + " in the scene for handler '" + name + "'");
-      }
-    });
-  }
-
   const Template& t_;
   std::vector<std::string> outer_;
   std::vector<PendingRef> refs_;
-  std::vector<PendingHandler> handlers_;
 };
 
 }  // namespace
@@ -351,33 +270,6 @@ GameObject* Templates::Instantiate(std::string_view assetPath, GameObject* paren
                                    bool worldPositionStays) {
   auto t = Load(assetPath);
   return t ? Instantiate(*t, parent, worldPositionStays) : nullptr;
-}
-
-GameObject* Templates::Copy(const GameObject& original, GameObject* parent,
-                            bool worldPositionStays) {
-  const auto& origin = original.templateOrigin;
-  if (!origin || !origin->owner || !origin->node) {
-    Log::Warning("cannot copy '" + original.Path() + "': it was not made from a template");
-    return nullptr;
-  }
-  auto built = Builder(*origin->owner, {}).Run(*origin->node);
-  if (!built) return nullptr;
-  built->name = original.name;
-  const RectTransform& from = *original.transform();
-  RectTransform& to = *built->transform();
-  to.localPosition = from.localPosition;
-  to.localEulerAngles = from.localEulerAngles;
-  to.localScale = from.localScale;
-  to.sizeDelta = from.sizeDelta;
-  to.pivot = from.pivot;
-  built->SetActive(original.activeSelf());
-  if (worldPositionStays) {
-    // A detached copy's local placement is its world placement: start from the original's.
-    to.localPosition = from.position();
-    to.localEulerAngles.z = from.worldRotationZ();
-    to.localScale = from.lossyScale();
-  }
-  return Scene::Current().Attach(std::move(built), parent, worldPositionStays);
 }
 
 void Templates::ClearCache() {

@@ -24,7 +24,7 @@
 
 namespace engine {
 
-class Template : public std::enable_shared_from_this<Template> {
+class Template {
  public:
   std::string assetPath;  // "Prefabs/Common/PromptUI"
   nlohmann::json root;
@@ -44,19 +44,7 @@ class Templates {
                                  bool worldPositionStays = false);
   // A copy outside the scene, references resolved and handlers bound.
   static std::unique_ptr<GameObject> Build(const Template& t);
-  // A copy of a live object that came from a template, built again from its template node and
-  // placed as the original is now (local placement, size, active flag). Changes made to the
-  // original's components since it was built are not copied; references inside the copy are
-  // resolved from the copy's root. None, with a log line, for an object made in code.
-  static GameObject* Copy(const GameObject& original, GameObject* parent,
-                          bool worldPositionStays = false);
   static void ClearCache();
-};
-
-// Where a template-made object came from: kept by the object for Templates::Copy.
-struct TemplateOrigin {
-  std::shared_ptr<const Template> owner;
-  const nlohmann::json* node = nullptr;
 };
 
 }  // namespace engine

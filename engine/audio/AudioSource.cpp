@@ -67,7 +67,7 @@ void AudioSource::Update() {
 }
 
 void AudioSource::Reflect(Fields<AudioSource>& f) {
-  f.Custom("clip",
+  f.Custom("clip", &AudioSource::clip,
            [](AudioSource& s, const nlohmann::json& v, const FieldContext& ctx) {
              if (v.is_null()) {
                s.clip = nullptr;

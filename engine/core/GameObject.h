@@ -15,7 +15,6 @@ namespace engine {
 
 class RectTransform;
 class Scene;
-struct TemplateOrigin;
 
 class GameObject final : public Object {
  public:
@@ -23,8 +22,6 @@ class GameObject final : public Object {
   ~GameObject() override;
 
   std::string name;
-  // Set for objects built from a template (engine/assets/Templates.h), so they can be copied.
-  std::shared_ptr<const TemplateOrigin> templateOrigin;
 
   // A new object outside the scene; it joins with Scene::Attach (and only then wakes up).
   static std::unique_ptr<GameObject> CreateDetached(std::string name);

@@ -105,7 +105,7 @@ Animator::StateInfo Animator::CurrentState() const {
 }
 
 void Animator::Reflect(Fields<Animator>& f) {
-  f.Custom("states",
+  f.Custom("states", &Animator::states,
            [](Animator& a, const nlohmann::json& v, const FieldContext& ctx) {
              if (!v.is_array()) return ctx.Error("expected a list of states");
              std::vector<State> states;

@@ -15,10 +15,12 @@ RectTransform::Rect BoxCollider2D::LocalBox() const {
 }
 
 void BoxCollider2D::Reflect(Fields<BoxCollider2D>& f) {
-  f.Custom("size", [](BoxCollider2D& c, const nlohmann::json& v, const FieldContext& ctx) {
-     Vector2 s;
-     if (ReadVector2(v, s, ctx)) c.size = s;
-   }).Vec2("offset", &BoxCollider2D::offset);
+  f.Custom("size", &BoxCollider2D::size,
+           [](BoxCollider2D& c, const nlohmann::json& v, const FieldContext& ctx) {
+             Vector2 s;
+             if (ReadVector2(v, s, ctx)) c.size = s;
+           })
+      .Vec2("offset", &BoxCollider2D::offset);
   ui_fields::Enabled(f);
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 // A clickable widget: a click on its object (engine/input) calls every listener of onClick. A
-// template names handlers as "Class.Method"; the template loader binds them.
+// template names handlers as "Class.Method", bound when the button is built; a live copy of the
+// button binds them again on itself.
+#include <string>
+#include <vector>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/input/PointerHandlers.h"
@@ -37,11 +41,18 @@ class Button : public Behaviour,
   // The tint the renderer multiplies the graphics of the button's object by.
   Color CurrentTint() const;
 
-  // Template fields: interactable, pressedTint, disabledTint. "onClick" (a handler name
-  // "Class.Method" or a list of them) is bound by the template loader.
+  // Binds a handler "Class.Method" to onClick. It runs on the nearest such behaviour on the
+  // button's object or its parents (found at the first click), else on the first in the scene.
+  // False for a handler no registered behaviour has.
+  bool BindHandler(const std::string& handler);
+  const std::vector<std::string>& boundHandlers() const { return boundHandlers_; }
+
+  // Template fields: interactable, pressedTint, disabledTint, and onClick (a handler name
+  // "Class.Method" or a list of them).
   static void Reflect(Fields<Button>& f);
 
  private:
+  std::vector<std::string> boundHandlers_;
   bool pressed_ = false;
   bool selected_ = false;
 };

@@ -14,7 +14,7 @@ void Image::SetNativeSize() {
 }
 
 void Image::Reflect(Fields<Image>& f) {
-  f.Custom("sprite",
+  f.Custom("sprite", &Image::sprite,
            [](Image& image, const nlohmann::json& v, const FieldContext& ctx) {
              if (v.is_null()) {
                image.sprite = nullptr;
@@ -25,7 +25,7 @@ void Image::Reflect(Fields<Image>& f) {
              if (!image.sprite) ctx.Error("no picture at '" + v.get<std::string>() + "'");
            })
       .ColorField("color", &Image::color)
-      .Custom("fillAmount",
+      .Custom("fillAmount", &Image::fillAmount,
               [](Image& image, const nlohmann::json& v, const FieldContext& ctx) {
                 if (!v.is_number()) return ctx.Error("expected a number from 0 to 1");
                 image.fillAmount = std::clamp(v.get<float>(), 0.0f, 1.0f);

@@ -13,10 +13,13 @@ namespace engine::ui_fields {
 
 template <class T>
 void Enabled(Fields<T>& f) {
-  f.Custom("enabled", [](T& t, const nlohmann::json& v, const FieldContext& ctx) {
-    if (!v.is_boolean()) return ctx.Error("expected true or false");
-    t.SetEnabled(v.get<bool>());
-  });
+  f.Custom(
+      "enabled",
+      [](T& t, const nlohmann::json& v, const FieldContext& ctx) {
+        if (!v.is_boolean()) return ctx.Error("expected true or false");
+        t.SetEnabled(v.get<bool>());
+      },
+      [](const T& from, T& to) { to.SetEnabled(from.enabled()); });
 }
 
 template <class E>
@@ -43,10 +46,11 @@ bool ReadEnum(const nlohmann::json& v, const EnumNames<E>& names, E& out, const 
 
 template <class T, class E>
 void Enum(Fields<T>& f, const char* name, std::type_identity_t<E T::*> member, EnumNames<E> names) {
-  f.Custom(name, [member, names = std::move(names)](T& t, const nlohmann::json& v,
-                                                    const FieldContext& ctx) {
-    ReadEnum(v, names, t.*member, ctx);
-  });
+  f.Custom(
+      name, member,
+      [member, names = std::move(names)](T& t, const nlohmann::json& v, const FieldContext& ctx) {
+        ReadEnum(v, names, t.*member, ctx);
+      });
 }
 
 }  // namespace engine::ui_fields

@@ -58,8 +58,9 @@ class Wiring : public Behaviour {
         .Ref("self", &Wiring::self)
         .RefList("slots", &Wiring::slots)
         // A careless setter that trusts the file's value type.
-        .Custom("level", [](Wiring& w, const nlohmann::json& v,
-                            const FieldContext&) { w.level = v.get<int>(); })
+        .Custom(
+            "level", &Wiring::level,
+            [](Wiring& w, const nlohmann::json& v, const FieldContext&) { w.level = v.get<int>(); })
         .Handler("OnBtnHit", &Wiring::OnBtnHit)
         .Handler("OnBtnOther", &Wiring::OnBtnOther);
   }
@@ -389,50 +390,6 @@ TEST_F(TemplatesTest, ATemplateThatPlacesItselfIsReportedOnceAndTheRestLoads) {
     EXPECT_LE(warnings.size(), 2u) << ::testing::PrintToString(warnings);
     EXPECT_FALSE(WarningsWith({"places itself"}).empty()) << ::testing::PrintToString(warnings);
   }
-}
-
-// A bullet template kept inactive inside its tank, copied each time the tank fires.
-TEST_F(TemplatesTest, ALiveObjectIsCopiedFromItsTemplateNodeWhereItNowStands) {
-  GameObject* tank = FromText(R"({
-    "name": "Tank",
-    "children": [
-      {"name": "Bullet", "active": false, "position": [10, 20], "size": [48, 24],
-       "components": [{"type": "Wiring", "count": 7, "self": ""}],
-       "children": [{"name": "Trail", "size": [20, 4]}]},
-      {"name": "BulletRoot", "position": [0, 300]}
-    ]})");
-  ASSERT_NE(tank, nullptr);
-  GameObject* bullet = tank->Find("Bullet");
-  bullet->transform()->localPosition = {30, 40, 0};  // moved since it was built
-  bullet->GetComponent<Wiring>()->count = 99;        // component changes are not copied
-  GameObject* copy = Templates::Copy(*bullet, tank->Find("BulletRoot"), false);
-  ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(copy->name, "Bullet");
-  EXPECT_EQ(copy->parent(), tank->Find("BulletRoot"));
-  EXPECT_FALSE(copy->activeSelf()) << "as the original is now";
-  EXPECT_EQ(copy->transform()->localPosition, (Vector3{30, 40, 0}));
-  EXPECT_EQ(copy->transform()->sizeDelta, (Vector2{48, 24}));
-  ASSERT_NE(copy->Find("Trail"), nullptr);
-  Wiring* w = copy->GetComponent<Wiring>();
-  ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->count, 7);
-  EXPECT_EQ(w->self.get(), copy) << "references resolve inside the copy";
-
-  // A copy keeping its world placement lands where the original is seen.
-  bullet->SetActive(true);
-  GameObject* free = Templates::Copy(*bullet, nullptr, true);
-  ASSERT_NE(free, nullptr);
-  EXPECT_EQ(free->transform()->position(), bullet->transform()->position());
-  EXPECT_TRUE(free->activeInHierarchy());
-
-  // An object made in code has no template to copy from.
-  std::vector<std::string> lines;
-  Log::SetListener([&](LogLevel, std::string_view l) { lines.emplace_back(l); });
-  GameObject* plain = Scene::Current().CreateGameObject("Plain");
-  EXPECT_EQ(Templates::Copy(*plain, nullptr), nullptr);
-  Log::SetListener(nullptr);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_NE(lines.back().find("cannot copy 'Plain'"), std::string::npos) << lines.back();
 }
 
 }  // namespace
