@@ -277,7 +277,10 @@ bool ScriptRunner::Execute(const std::vector<std::string>& w, std::string& error
         error = "clock: '" + v + "' is not a whole number of seconds";
         return false;
       }
-      engine::WallClock::Advance(s);
+      if (!engine::WallClock::Advance(s)) {
+        error = "clock: '" + v + "' moves the clock outside the years 1 to 9999";
+        return false;
+      }
       return true;
     }
     auto t = engine::WallClock::Parse(v);
@@ -285,7 +288,10 @@ bool ScriptRunner::Execute(const std::vector<std::string>& w, std::string& error
       error = "clock: '" + v + "' is not a date and time \"YYYY-MM-DD HH:MM:SS\"";
       return false;
     }
-    engine::WallClock::Set(engine::WallClock::FromLocal(*t));
+    if (!engine::WallClock::Set(engine::WallClock::FromLocal(*t))) {
+      error = "clock: '" + v + "' is outside the years 1 to 9999";
+      return false;
+    }
     return true;
   }
   if (cmd == "restart") {

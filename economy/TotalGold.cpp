@@ -29,12 +29,13 @@ const bool kResetsWithTheRun = engine::Runtime::AddResetHook(&TotalGold::ResetTo
 constexpr std::int64_t SecondsPerDay = 86400;
 
 // The pay for d whole days away: a day's worth each, and never more than a week's when the
-// game was away longer than seven days. A clock moved back gives negative days and takes gold.
-int OfflineGoldFor(std::int64_t days) {
+// game was away longer than seven days. A clock moved back gives negative days and takes gold,
+// bounded as the pay is: a week's worth at most, and never more than the purse holds (a year
+// back would drive a rich purse far below zero, and the next start would then wipe it).
+int OfflineGoldFor(std::int64_t days, int purse) {
   if (days > 7) return GameConst::MaxOffGold;
-  std::int64_t gold = days * SecondsPerDay;
-  return static_cast<int>(std::clamp<std::int64_t>(gold, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
+  std::int64_t gold = std::max<std::int64_t>(days, -7) * SecondsPerDay;
+  return static_cast<int>(std::max<std::int64_t>(gold, -std::max(purse, 0)));
 }
 }  // namespace
 
@@ -95,7 +96,12 @@ void TotalGold::PayOfflineGold() {
     // Days away as the player's calendar counts them, not as elapsed seconds: a night that
     // moves the clocks still makes a whole day.
     std::int64_t away = RecordTime::LocalSpan(*last.local, engine::WallClock::NowLocal());
-    AddGold(OfflineGoldFor(away / SecondsPerDay));
+    const int gold = OfflineGoldFor(away / SecondsPerDay, _totalGold);
+    if (gold < 0) {
+      DDD::DEvent("kv TotalGold: the last start", last.text, "is", -away / SecondsPerDay,
+                  "days ahead of the clock; taking", -gold);
+    }
+    AddGold(gold);
   }
   GameData::SetLastLoginTime();
 }

@@ -28,20 +28,35 @@ std::int64_t WallClock::Now() {
   return static_cast<std::int64_t>(std::time(nullptr)) + s.offset;
 }
 
-void WallClock::Set(std::int64_t unixSeconds) {
+std::int64_t WallClock::Earliest() {
+  return FromLocal({1, 1, 1, 0, 0, 0});
+}
+
+std::int64_t WallClock::Latest() {
+  return FromLocal({9999, 12, 31, 23, 59, 59});
+}
+
+bool WallClock::Set(std::int64_t unixSeconds) {
+  if (unixSeconds < Earliest() || unixSeconds > Latest()) return false;
   auto& s = State();
   s.manual = true;
   s.base = unixSeconds;
   s.gameTimeAtSet = Time::timeAsDouble();
+  return true;
 }
 
-void WallClock::Advance(std::int64_t seconds) {
+bool WallClock::Advance(std::int64_t seconds) {
+  std::int64_t moved = 0;
+  if (__builtin_add_overflow(Now(), seconds, &moved) || moved < Earliest() || moved > Latest()) {
+    return false;
+  }
   auto& s = State();
   if (s.manual) {
     s.base += seconds;
   } else {
     s.offset += seconds;
   }
+  return true;
 }
 
 void WallClock::BeforeGameTimeReset() {

@@ -18,10 +18,16 @@ class WallClock {
   // Seconds since the epoch.
   static std::int64_t Now();
   static LocalDateTime NowLocal() { return ToLocal(Now()); }
-  // From now on the clock reads `unixSeconds` plus the game time that passes.
-  static void Set(std::int64_t unixSeconds);
-  // Moves the clock by seconds (negative: back).
-  static void Advance(std::int64_t seconds);
+  // From now on the clock reads `unixSeconds` plus the game time that passes. A moment outside
+  // the years 1 to 9999 is refused (false, the clock unchanged): its record text could not be
+  // read back by the next start.
+  static bool Set(std::int64_t unixSeconds);
+  // Moves the clock by seconds (negative: back); refused, as Set, past the years 1 to 9999.
+  static bool Advance(std::int64_t seconds);
+  // The first and last moment the clock may show: 0001-01-01 00:00:00 and 9999-12-31 23:59:59,
+  // local time.
+  static std::int64_t Earliest();
+  static std::int64_t Latest();
   // Back to the system clock.
   static void UseSystemClock();
   // The frame loop's side, just before game time starts again from 0 (a new run): a set clock

@@ -70,6 +70,9 @@ TEST_F(ScriptedPlay, BadLinesStopWithTheirLineNumber) {
       {"tap //NoSuchThing\n", "script.txt:1: no object at '//NoSuchThing'"},
       {"# comment\n\nset Key \"open\n", "script.txt:3: unterminated quoted text"},
       {"clock \"2027-02-30 00:00:00\"\n", "script.txt:1: clock:"},
+      {"clock +9223372036854775807\n",
+       "script.txt:1: clock: '+9223372036854775807' moves the clock outside the years 1 to 9999"},
+      {"clock \"9999-12-31 23:59:00\"\nclock +60\n", "script.txt:2: clock: '+60' moves"},
       {"up\n", "script.txt:1: up: the pointer is not down"},
   };
   for (const auto& c : cases) {

@@ -62,6 +62,9 @@ TEST_F(TotalGoldTest, TimeAwayPaysItsWholeDaysUpToAWeek) {
       {"40 days", "2026-11-26 10:00:00", 604800},
       {"clock moved back 5 hours", "2027-01-05 15:00:00", 0},
       {"clock moved back 1 day 5 hours", "2027-01-06 15:00:00", -86400},
+      // Taken back as it is paid: a week's worth at most.
+      {"clock moved back 7 days", "2027-01-12 10:00:00", -604800},
+      {"clock moved back a year", "2028-01-05 10:00:00", -604800},
   };
   BootScreen();
   for (const Case& c : cases) {
@@ -74,6 +77,16 @@ TEST_F(TotalGoldTest, TimeAwayPaysItsWholeDaysUpToAWeek) {
     // The game is less than a second old: the payment neither pulses nor sounds.
     EXPECT_EQ(SoundCount("gold_add"), 0);
   }
+}
+
+TEST_F(TotalGoldTest, AClockMovedBackTakesNoMoreThanThePurseHoldsAndSaysSo) {
+  BootScreen();
+  StartWith(300000, "2028-01-05 10:00:00");
+  // Emptied, not driven below zero; then the payment's beat step and the first beat.
+  EXPECT_EQ(StoredGold(), 10);
+  EXPECT_EQ(TotalGold::totalGold(), 20);
+  ASSERT_EQ(WarningsWith("days ahead of the clock").size(), 1u);
+  EXPECT_NE(WarningsWith("days ahead of the clock")[0].find("taking 300000"), std::string::npos);
 }
 
 // The process's local time zone, for one test; restored afterwards.

@@ -38,6 +38,26 @@ TEST_F(WallClockTest, ASetClockRunsWithGameTimeAndMovesWhenTold) {
   EXPECT_EQ(WallClock::NowLocal(), WallClock::ToLocal(start));
 }
 
+// A moment whose record text the next start could not read back is never shown: past the year
+// 9999, before the year 1, or past what the seconds can hold.
+TEST_F(WallClockTest, TheClockStaysWithinTheYearsItsTextsCanSay) {
+  const std::int64_t last = WallClock::Latest();
+  EXPECT_EQ(WallClock::Format(WallClock::ToLocal(last)), "9999-12-31 23:59:59");
+  EXPECT_EQ(WallClock::Format(WallClock::ToLocal(WallClock::Earliest())), "0001-01-01 00:00:00");
+  EXPECT_TRUE(WallClock::Set(last - 10));
+  EXPECT_FALSE(WallClock::Advance(11));
+  EXPECT_FALSE(WallClock::Advance(INT64_MAX));
+  EXPECT_EQ(WallClock::Now(), last - 10) << "a refused move leaves the clock where it was";
+  EXPECT_TRUE(WallClock::Advance(10));
+  EXPECT_EQ(WallClock::Now(), last);
+  EXPECT_FALSE(WallClock::Set(last + 1));
+  EXPECT_FALSE(WallClock::Set(INT64_MIN));
+  EXPECT_EQ(WallClock::Now(), last);
+  EXPECT_TRUE(WallClock::Set(0));
+  EXPECT_FALSE(WallClock::Advance(INT64_MIN));
+  EXPECT_EQ(WallClock::Now(), 0);
+}
+
 TEST_F(WallClockTest, ASetClockKeepsRunningAcrossARestart) {
   // A scripted `restart` ends the run and starts game time again; the clock must not jump back.
   const std::int64_t start = 1'800'000'000;
