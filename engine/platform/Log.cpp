@@ -14,6 +14,8 @@ namespace engine {
 namespace {
 struct LogState {
   std::ofstream file;
+  std::string path;
+  std::uintmax_t limit = Log::DefaultFileLimit;
   bool quiet = false;
   Log::Listener listener;
 };
@@ -21,6 +23,16 @@ struct LogState {
 LogState& State() {
   static LogState state;
   return state;
+}
+
+// A full file becomes the one old file (replacing the one before) and a new file starts, so the
+// log never holds more than twice the limit however long the game runs.
+void Rotate(LogState& state) {
+  state.file.close();
+  std::error_code ec;
+  std::filesystem::rename(state.path, state.path + ".1", ec);
+  state.file.clear();
+  state.file.open(state.path, ec ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
 }
 
 const char* LevelName(LogLevel level) {
@@ -54,6 +66,7 @@ void Log::Write(LogLevel level, std::string_view line) {
   if (state.file.is_open()) {
     // Flushed per line so a crash keeps everything said before it.
     state.file << LocalTimestamp() << ' ' << tagged << '\n' << std::flush;
+    if (static_cast<std::uintmax_t>(state.file.tellp()) >= state.limit) Rotate(state);
   }
   Journal::Add("log", {{"level", LevelName(level)}, {"text", std::string(line)}});
   if (state.listener) state.listener(level, line);
@@ -70,7 +83,11 @@ void Log::OpenFile(const std::string& path) {
   std::error_code ec;
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  state.path = path;
   state.file.open(path, std::ios::out | std::ios::app);
+  if (state.file.is_open() && static_cast<std::uintmax_t>(state.file.tellp()) >= state.limit) {
+    Rotate(state);
+  }
   if (!state.file.is_open()) {
     state.file.clear();
     Warning("log: cannot open the log file " + path + ", logging to standard error only");
@@ -81,6 +98,10 @@ void Log::CloseFile() {
   LogState& state = State();
   if (state.file.is_open()) state.file.close();
   state.file.clear();
+}
+
+void Log::SetFileLimit(std::uintmax_t bytes) {
+  State().limit = bytes;
 }
 
 void Log::SetQuiet(bool quiet) {

@@ -1,6 +1,7 @@
 #pragma once
 // The platform log: information and warning lines to standard error and to a log file in the
 // data folder. Lines are also kept for the scripted driver's `dump events`.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,8 +19,11 @@ class Log {
   // garble or split the line it is put in.
   static std::string Quote(std::string_view text);
 
-  // Opens (appends to) the log file; until then lines go to standard error only.
+  // Opens (appends to) the log file; until then lines go to standard error only. A file that
+  // reaches the limit is renamed to "<path>.1" (replacing an older one) and a new one begins.
   static void OpenFile(const std::string& path);
+  static constexpr std::uintmax_t DefaultFileLimit = 2 * 1024 * 1024;
+  static void SetFileLimit(std::uintmax_t bytes);
   static void CloseFile();
   // Silences standard error (tests); the file and the listener still get every line.
   static void SetQuiet(bool quiet);

@@ -26,6 +26,7 @@ class LogTest : public ::testing::Test {
     Log::SetListener({});
   }
   void TearDown() override {
+    Log::SetFileLimit(Log::DefaultFileLimit);
     Log::CloseFile();
     Log::SetListener({});
     Log::SetQuiet(false);
@@ -64,6 +65,54 @@ TEST_F(LogTest, FileLinesAreStampedTaggedFlushedAndAppended) {
   lines = ReadLines(file);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_TRUE(lines[2].ends_with(" [info] third")) << lines[2];
+}
+
+// However long the game runs, the log holds its latest lines in at most two files of the limit
+// (plus the line that crossed it): the current one, and the one before.
+TEST_F(LogTest, AFullLogFileBecomesTheOneOldFileAndANewOneBegins) {
+  std::filesystem::path file = folder.Path() / "game.log";
+  Log::SetFileLimit(1000);
+  Log::OpenFile(file.string());
+  for (int i = 0; i < 500; ++i) Log::Info("line " + std::to_string(i) + std::string(40, '.'));
+  const std::filesystem::path old = folder.Path() / "game.log.1";
+  ASSERT_TRUE(std::filesystem::exists(old));
+  EXPECT_LT(std::filesystem::file_size(file), 1100u);
+  EXPECT_LT(std::filesystem::file_size(old), 1100u);
+  EXPECT_GE(std::filesystem::file_size(old), 1000u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2);
+  // Nothing between the two is missing: the old file ends where the current one begins.
+  std::vector<std::string> before = ReadLines(old);
+  std::vector<std::string> now = ReadLines(file);
+  ASSERT_FALSE(now.empty());
+  EXPECT_TRUE(now.back().find("line 499") != std::string::npos) << now.back();
+  auto number = [](const std::string& line) {
+    size_t at = line.find("line ") + 5;
+    return std::stoi(line.substr(at));
+  };
+  EXPECT_EQ(number(before.back()) + 1, number(now.front()));
+
+  // A file already past the limit when the game starts is rotated at once.
+  Log::CloseFile();
+  std::ofstream(file, std::ios::app) << std::string(2000, 'x') << '\n';
+  Log::OpenFile(file.string());
+  Log::Info("fresh");
+  EXPECT_EQ(ReadLines(file).size(), 1u);
+}
+
+// A run that never dumps its journal keeps only its latest entries, and says how many it forgot.
+TEST_F(LogTest, TheJournalKeepsItsLatestEntriesOnly) {
+  const size_t total = 3 * Journal::MaxEntries + 5;
+  for (size_t i = 0; i < total; ++i) Journal::Add("sound", {{"n", i}});
+  EXPECT_LE(Journal::Entries().size(), 2 * Journal::MaxEntries);
+  EXPECT_GE(Journal::Entries().size(), Journal::MaxEntries);
+  nlohmann::json taken = Journal::Take();
+  ASSERT_GT(taken.size(), 1u);
+  EXPECT_EQ(taken[0]["kind"], "dropped");
+  EXPECT_EQ(taken[0]["count"].get<size_t>() + taken.size() - 1, total);
+  EXPECT_EQ(taken.back()["n"], total - 1);
+  EXPECT_EQ(taken[1]["n"], taken[0]["count"]);
+  Journal::Add("sound", {{"n", 0}});
+  EXPECT_EQ(Journal::Take().size(), 1u) << "a take starts the count again";
 }
 
 TEST_F(LogTest, EveryLineReachesStderrTheListenerAndTheJournal) {
