@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/DDD.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
@@ -34,8 +35,8 @@ void MusicManager::PlayLevelBGM(std::string_view bgmName) {
 void MusicManager::PlayOnSource(std::string_view musicName) {
   engine::AudioSource* source = bgmAS.get();
   if (!source) {
-    engine::Log::Warning("kv MusicManager on " + gameObject()->Path() +
-                         ": no music source (bgmAS) to play " + engine::Log::Quote(musicName));
+    DDD::DEvent("kv MusicManager on " + gameObject()->Path() +
+                ": no music source (bgmAS) to play " + engine::Log::Quote(musicName));
     return;
   }
   // A missing clip (reported by the load) leaves the source without music, as asked.

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/DDD.h"
 #include "engine/core/GameObject.h"
-#include "engine/platform/Log.h"
 #include "engine/ui/Button.h"
 #include "frame/MyLoad.h"
 #include "frame/SoundTool.h"
@@ -27,8 +27,8 @@ void UIPlaySound::Reflect(engine::Fields<UIPlaySound>& f) {
 void UIPlaySound::Start() {
   auto* button = GetComponent<engine::Button>();
   if (!button) {
-    engine::Log::Warning("kv UIPlaySound on " + gameObject()->Path() +
-                         ": no button on the object, so no click sound");
+    DDD::DEvent("kv UIPlaySound on " + gameObject()->Path() +
+                ": no button on the object, so no click sound");
     return;
   }
   button->onClick.AddListener([self = SelfAs<UIPlaySound>()] {

@@ -1,5 +1,6 @@
 #include "localisation/GameL.h"
 
+#include "base/DDD.h"
 #include "base/LocalizeType.h"
 #include "engine/platform/Log.h"
 #include "localisation/EnglishDic.h"
@@ -28,7 +29,7 @@ std::optional<std::string> GameL::Key(std::string_view str, std::string_view xx)
   if (!dic) return std::string();
 
   if (const std::string* text = dic->Find(str)) return *text;
-  engine::Log::Warning("kv GameL.Key: no text for key " + engine::Log::Quote(str) + " in " +
-                       std::string(dicName));
+  DDD::DEvent("kv GameL.Key: no text for key " + engine::Log::Quote(str) + " in " +
+              std::string(dicName));
   return std::nullopt;
 }

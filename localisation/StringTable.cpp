@@ -3,6 +3,7 @@
 #include <cctype>
 #include <map>
 
+#include "base/DDD.h"
 #include "engine/platform/Log.h"
 
 namespace {
@@ -122,7 +123,7 @@ std::string_view StringTable::BuiltinText() {
 const StringTable& StringTable::Builtin() {
   static const StringTable table = [] {
     StringTable parsed = Parse(kBuiltinText, kBuiltinSource);
-    for (const std::string& error : parsed.errors) engine::Log::Warning("kv " + error);
+    for (const std::string& error : parsed.errors) DDD::DEvent("kv " + error);
     return parsed;
   }();
   return table;

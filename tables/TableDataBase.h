@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/DDD.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Runtime.h"
 #include "tables/DescHighlight.h"
 #include "tables/TableLanguage.h"
-#include "tables/TableLog.h"
 
 template <class Manager>
 class TableDataBase {
@@ -69,9 +69,9 @@ class TableDataBase {
       std::string path = TableLanguage::AssetPath(asset.scriptName);
       if (std::optional<std::string> text = engine::Resources::LoadText(path, {".asset"})) {
         std::string problem = asset.Parse(*text);
-        if (!problem.empty()) TableLog::Warning("table " + path + " " + problem);
+        if (!problem.empty()) DDD::DEvent("kv table " + path + " " + problem);
       } else {
-        TableLog::Warning("table " + path + " is missing; it reads as empty");
+        DDD::DEvent("kv table " + path + " is missing; it reads as empty");
       }
       // Copies of the asset's records: nothing done to the cache reaches the asset.
       for (const Record& row : asset.dataArray) _allData->push_back(row);
