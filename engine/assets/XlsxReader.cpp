@@ -355,6 +355,7 @@ XlsxReader::XlsxReader(const std::filesystem::path& file) : file(file) {
       std::string_view type = c.attribute("t").value();
       pugi::xml_node v = Child(c, "v");
       Cell cell;
+      cell.formula = static_cast<bool>(Child(c, "f"));
       if (type == "inlineStr") {
         if (pugi::xml_node is = Child(c, "is")) {
           cell.type = CellType::Text;
@@ -394,7 +395,7 @@ XlsxReader::XlsxReader(const std::filesystem::path& file) : file(file) {
       } else {
         throw XlsxError(at + ": unknown cell type \"" + std::string(type) + "\"");
       }
-      if (cell.IsEmpty()) {
+      if (cell.IsEmpty() && !cell.formula) {
         cells.erase({row, column});
         return;
       }

@@ -19,6 +19,9 @@ class XlsxReader {
     CellType type = CellType::Empty;
     double number = 0.0;  // Number, and Boolean as 0 or 1
     std::string text;     // Text, and the code of an Error ("#DIV/0!")
+    // The cell holds a formula; its value is the result the spreadsheet program saved with it,
+    // and a formula saved without one reads as a cell without a value.
+    bool formula = false;
     // A cell without a value, or holding the empty text.
     bool IsEmpty() const {
       return type == CellType::Empty || (type == CellType::Text && text.empty());
@@ -32,13 +35,13 @@ class XlsxReader {
 
   const std::filesystem::path& File() const { return file; }
   const std::string& SheetName() const { return sheetName; }
-  // The last row (1-based) holding a non-empty cell; 0 for a sheet without values.
+  // The last row (1-based) holding a non-empty cell or a formula; 0 for a sheet without either.
   int LastRow() const { return lastRow; }
-  // The last column (1-based) holding a non-empty cell in any row; 0 for a sheet without values.
+  // The same for columns, over every row.
   int LastColumn() const { return lastColumn; }
   // The cell at a 1-based row and column; an empty cell where the sheet has none.
   const Cell& At(int row, int column) const;
-  // The first row at or after `row` that holds a non-empty cell; 0 when there is none.
+  // The first row at or after `row` that holds a non-empty cell or a formula; 0 when none does.
   int NextUsedRow(int row) const;
 
   // Spreadsheet names of columns and cells: 1 is "A", 28 is "AB"; (7, 2) is "B7".

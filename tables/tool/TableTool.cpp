@@ -50,10 +50,22 @@ bool IsValidUtf8(const std::string& s) {
   }
 }
 
+// A formula saved without its result (written by a program that does not calculate) has no value
+// to import; saving the sheet in a spreadsheet program stores the results.
+void RefuseFormulaWithoutValue(const XlsxReader::Cell& cell, const std::string& where,
+                               const char* expected) {
+  if (cell.formula && cell.IsEmpty()) {
+    throw TableToolError(where + ": expected " + expected +
+                         ", the cell holds a formula without a saved value; open the sheet in a "
+                         "spreadsheet program and save it, so that its results are stored");
+  }
+}
+
 // The value of one cell for an int field: a number, truncated towards zero.
 int IntCell(const XlsxReader::Cell& cell, const std::string& where) {
   using CellType = XlsxReader::CellType;
   if (cell.type != CellType::Number) {
+    RefuseFormulaWithoutValue(cell, where, "a number");
     if (cell.IsEmpty()) throw TableToolError(where + ": expected a number, the cell is empty");
     if (cell.type == CellType::Text) {
       throw TableToolError(where + ": expected a number, found the text \"" + cell.text + "\"");
@@ -72,6 +84,7 @@ int IntCell(const XlsxReader::Cell& cell, const std::string& where) {
 // The value of one cell for a text field: its text; a number in its shortest form.
 std::string TextCell(const XlsxReader::Cell& cell, const std::string& where) {
   using CellType = XlsxReader::CellType;
+  RefuseFormulaWithoutValue(cell, where, "a text");
   switch (cell.type) {
     case CellType::Empty:
       return {};
@@ -133,7 +146,10 @@ void TableTool::GameReadExcel(Manager& asset) const {
     const int last = sheet.LastRow();
     int row = FirstDataRow;
     asset.dataArray.clear();
-    for (; row <= last && !sheet.At(row, 1).IsEmpty(); ++row) {
+    // A first cell holding a formula is read (and refused) like any other cell, not taken as
+    // the end of the table.
+    auto holdsSomething = [](const XlsxReader::Cell& c) { return !c.IsEmpty() || c.formula; };
+    for (; row <= last && holdsSomething(sheet.At(row, 1)); ++row) {
       Record record{};
       int column = 0;
       TableRecord::ForEachField(record, [&](const char* field, auto& value) {
@@ -150,8 +166,14 @@ void TableTool::GameReadExcel(Manager& asset) const {
     // A row with an empty first cell ends the table; anything below it would be lost, so the
     // sheet must have no such gap above its last used row.
     if (int below = sheet.NextUsedRow(row); below > 0) {
-      throw TableToolError(name + ": " + CellPlace(row, 1, TableRecord::Columns<Record>()[0].name) +
-                           " is empty, so the table ends there, but row " + std::to_string(below) +
+      const std::string gap =
+          name + ": " + CellPlace(row, 1, TableRecord::Columns<Record>()[0].name) + " is empty";
+      if (below == row) {
+        throw TableToolError(gap +
+                             ", but the row still holds data; fill in the ID or clear "
+                             "the row");
+      }
+      throw TableToolError(gap + ", so the table ends there, but row " + std::to_string(below) +
                            " still holds data; fill in the ID or remove the rows below it");
     }
   } catch (const engine::XlsxError& e) {

@@ -82,6 +82,15 @@ class TableToolTest : public TableTestFixture {
       }
     }
   }
+  // The message of the fault Build fails with; empty when it does not fail.
+  std::string FaultOf(const std::string& manager) {
+    try {
+      TableTool(root).CreateAssets(manager);
+    } catch (const TableToolError& e) {
+      return e.what();
+    }
+    return {};
+  }
   int Run(std::vector<std::string> args, std::string& out, std::string& err) {
     args.push_back("--assets");
     args.push_back(root.string());
@@ -164,19 +173,51 @@ TEST_F(TableToolTest, DataEndsAtTheLastUsedRowAndEmptyTextCellsAreEmpty) {
 }
 
 TEST_F(TableToolTest, AGapInTheFirstColumnAboveMoreDataIsAFault) {
-  // Last used row 12, row 8 without an ID: the rows below it would be lost.
+  // Last used row 12, row 8 blank: the rows below it would be lost.
   Rows rows = TankSheet(10);
-  rows[7][0] = std::monostate{};
+  rows[7].assign(rows[7].size(), std::monostate{});
   WriteSheet(Sheet("JianTiTable", "TankTable"), rows);
-  ExpectFault("TankTableManager", {Sheet("JianTiTable", "TankTable").string(),
-                                   "row 8, column A (ID) is empty", "row 8 still holds data"});
+  ExpectFault(
+      "TankTableManager",
+      {Sheet("JianTiTable", "TankTable").string(),
+       "row 8, column A (ID) is empty, so the table ends there, but row 9 still holds data"});
   EXPECT_FALSE(fs::exists(Asset("JT", "TankTableManager")));
 
-  // Only the ID of the last row missing, nothing else below: the gap is the row itself.
+  // A row without its ID but with other cells: the gap is the row itself.
   rows = TankSheet(3);
   rows.push_back({std::monostate{}, std::string("orphan")});
   WriteSheet(Sheet("JianTiTable", "TankTable"), rows);
-  ExpectFault("TankTableManager", {"row 6, column A (ID) is empty", "row 6 still holds data"});
+  const std::string fault = FaultOf("TankTableManager");
+  EXPECT_NE(fault.find("row 6, column A (ID) is empty, but the row still holds data"),
+            std::string::npos)
+      << fault;
+  EXPECT_EQ(fault.find("row 6", fault.find("row 6") + 1), std::string::npos)
+      << "the row is named once: " << fault;
+}
+
+// A formula saved without its result has no value to import: the fault says so, for a number
+// field and for a text field, and for the ID that would otherwise end the table.
+TEST_F(TableToolTest, AFormulaWithoutASavedValueIsNamedAsSuch) {
+  struct Case {
+    const char* fixture;
+    const char* place;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"formula-no-value-produce.xlsx", "row 3, column C (Produce)", "expected a number"},
+      {"formula-no-value-desc.xlsx", "row 3, column G (Desc)", "expected a text"},
+      {"formula-no-value-id.xlsx", "row 4, column A (ID)", "expected a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    fs::create_directories(Sheet("JianTiTable", "TankTable").parent_path());
+    fs::copy_file(fs::path(TANKMERGE_TEST_DATA) / "xlsx" / c.fixture,
+                  Sheet("JianTiTable", "TankTable"), fs::copy_options::overwrite_existing);
+    ExpectFault(
+        "TankTableManager",
+        {c.place, std::string(c.expected) + ", the cell holds a formula without a saved value"});
+    EXPECT_FALSE(fs::exists(Asset("JT", "TankTableManager")));
+  }
 }
 
 struct BadCell {

@@ -119,6 +119,49 @@ def main():
          f'<worksheet xmlns="{MAIN}"><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c>'
          f'<c r="B1" t="s"><v>7</v></c></row></sheetData></worksheet>'),
     ])
+    # Tank tables with a formula saved without its result, as programs that do not calculate
+    # write them: in an int field, in a text field, and in the ID of the second row.
+    produce = '<c r="C3"><f>A3*10</f></c>'
+    desc = '<c r="G3" t="str"><f>"A "&amp;B3</f></c>'
+    for name, row3, row4 in [
+        ("formula-no-value-produce.xlsx", tank_row(3, produce=produce), ""),
+        ("formula-no-value-desc.xlsx", tank_row(3, desc=desc), ""),
+        ("formula-no-value-id.xlsx", tank_row(3), tank_row(4, id_cell='<c r="A4"><f>A3+1</f></c>')),
+    ]:
+        write(name, [
+            ("[Content_Types].xml", CONTENT_TYPES),
+            ("_rels/.rels", PACKAGE_RELS),
+            ("xl/workbook.xml", workbook([("Sheet1", "rId1")])),
+            ("xl/_rels/workbook.xml.rels", workbook_rels([("rId1", "worksheet", "worksheets/sheet1.xml")])),
+            ("xl/worksheets/sheet1.xml", tank_sheet(row3 + row4)),
+        ])
+
+
+def text_cell(ref, text):
+    return f'<c r="{ref}" t="inlineStr"><is><t>{text}</t></is></c>'
+
+
+def tank_row(r, id_cell=None, produce=None, desc=None):
+    """One row of the tank table (ID Name Produce HP Hit Price Desc), cells replaceable."""
+    cells = [
+        id_cell or f'<c r="A{r}"><v>{r - 2}</v></c>',
+        text_cell(f"B{r}", f"Tank {r - 2}"),
+        produce or f'<c r="C{r}"><v>10</v></c>',
+        f'<c r="D{r}"><v>100</v></c>',
+        f'<c r="E{r}"><v>5</v></c>',
+        f'<c r="F{r}"><v>1000</v></c>',
+        desc or text_cell(f"G{r}", "A fine tank"),
+    ]
+    return f'<row r="{r}">{"".join(cells)}</row>'
+
+
+def tank_sheet(rows):
+    headings = "".join(text_cell(f"{col}1", name) for col, name in zip(
+        "ABCDEFG", ["ID", "Name", "Produce", "HP", "Hit", "Price", "Desc"]))
+    names = text_cell("A2", "编号") + text_cell("B2", "名称")
+    return (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+            f'<worksheet xmlns="{MAIN}"><sheetData><row r="1">{headings}</row>'
+            f'<row r="2">{names}</row>{rows}</sheetData></worksheet>')
 
 
 if __name__ == "__main__":

@@ -173,6 +173,8 @@ TEST(XlsxReaderFixture, ReadsAWorkbookBuiltByHand) {
   ExpectText(r, 5, 4, "Bravo ");  // rich text runs joined, trailing blank kept
   ExpectText(r, 5, 5, "next");    // a cell without a name follows the one before it
   ExpectText(r, 6, 1, "calc");    // a row without a number follows the one before it
+  EXPECT_TRUE(r.At(6, 1).formula) << "its value is the formula's saved result";
+  EXPECT_FALSE(r.At(6, 2).formula);
   EXPECT_EQ(r.At(6, 2).type, CellType::Error);
   EXPECT_EQ(r.At(6, 2).text, "#DIV/0!");
   ExpectText(r, 6, 3, "坦克");  // the phonetic hint is not part of the text
@@ -183,6 +185,17 @@ TEST(XlsxReaderFixture, ReadsAWorkbookBuiltByHand) {
   EXPECT_EQ(r.NextUsedRow(1), 1);
   EXPECT_EQ(r.NextUsedRow(3), 5);  // rows 3 and 4 are missing
   EXPECT_EQ(r.NextUsedRow(7), 0);  // row 9 holds no value
+}
+
+// A formula saved without its result (as programs that do not calculate write it) is a cell
+// without a value that still says it holds a formula, and counts as used.
+TEST(XlsxReaderFixture, AFormulaWithoutASavedResultHasNoValueButIsMarked) {
+  XlsxReader r(FixtureDir / "formula-no-value-id.xlsx");
+  EXPECT_EQ(r.LastRow(), 4);
+  ExpectEmpty(r, 4, 1);
+  EXPECT_TRUE(r.At(4, 1).formula);
+  EXPECT_FALSE(r.At(3, 1).formula);
+  ExpectNumber(r, 4, 3, 10);
 }
 
 struct BadWorkbook {
