@@ -1,5 +1,8 @@
 #include "engine/assets/Sprite.h"
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
