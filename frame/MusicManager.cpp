@@ -3,7 +3,6 @@
 #include <string>
 
 #include "base/DDD.h"
-#include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
 #include "frame/MyLoad.h"

@@ -11,13 +11,6 @@
 namespace engine {
 
 namespace {
-template <class Fn>
-void ForEachBehaviour(GameObject& object, Fn&& fn) {
-  for (size_t i = 0; i < object.components().size(); ++i) {
-    if (auto* b = dynamic_cast<Behaviour*>(object.components()[i].get())) fn(*b);
-  }
-}
-
 // Handles to the behaviours of a subtree, in template order; with activeOnly, inactive
 // branches are skipped.
 void Collect(GameObject& object, bool activeOnly, std::vector<std::shared_ptr<LifeBlock>>& out) {

@@ -6,7 +6,6 @@
 
 #include "base/RecordKey.h"
 #include "frame/GameData.h"
-#include "frame/RecordData.h"
 #include "progression/MedalData.h"
 #include "tests/frame/RecordStoreFixture.h"
 
