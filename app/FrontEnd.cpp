@@ -7,6 +7,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Display.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/RasterCache.h"
 #include "engine/ui/Camera.h"
 
@@ -20,9 +21,12 @@ std::unique_ptr<engine::Display>& TheDisplay() {
 }  // namespace
 
 namespace {
-// Pictures rasterised in one run are kept for the next one, beside the player's records.
+// Pictures rasterised in one run are kept for the next one, beside the player's records, and
+// so are the font files fontconfig found.
 void UseRasterCache() {
-  engine::RasterCache::SetFolder(engine::Application::PersistentDataPath() / "raster-cache");
+  auto folder = engine::Application::PersistentDataPath() / "raster-cache";
+  engine::RasterCache::SetFolder(folder);
+  engine::Fonts::KeepFontChoicesIn(folder / "fonts.txt");
 }
 }  // namespace
 

@@ -1,8 +1,16 @@
 #include "engine/render/FontCache.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "engine/platform/Log.h"
 
@@ -12,10 +20,12 @@ namespace {
 
 constexpr FcChar32 kChineseProbe = 0x4E2D;  // 中
 
-// The best match fontconfig has for a pattern such as "Arial" or "sans-serif:lang=zh-cn".
 bool fontconfigStarted = false;
+int fontconfigLookups = 0;
 
+// The best match fontconfig has for a pattern such as "Arial" or "sans-serif:lang=zh-cn".
 std::optional<FontFace> Match(const std::string& pattern, bool needChinese) {
+  ++fontconfigLookups;
   if (!FcInit()) return std::nullopt;
   fontconfigStarted = true;
   FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
@@ -46,7 +56,114 @@ std::optional<FontFace> Match(const std::string& pattern, bool needChinese) {
   return face;
 }
 
+// fontconfig's answers kept between runs: one line per pattern, tab-separated (pattern, 1 when
+// the face must have Chinese, file, face index, family).
+struct Answers {
+  std::filesystem::path file;
+  bool loaded = false;
+  std::map<std::string, FontFace> byPattern;
+
+  static std::string KeyOf(const std::string& pattern, bool needChinese) {
+    return pattern + (needChinese ? "\t1" : "\t0");
+  }
+  void Load() {
+    if (loaded) return;
+    loaded = true;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+      std::vector<std::string> fields;
+      std::stringstream split(line);
+      for (std::string f; std::getline(split, f, '\t');) fields.push_back(f);
+      if (fields.size() != 5 || fields[2].empty()) continue;  // not ours: ignored
+      FontFace face{fields[2], std::atoi(fields[3].c_str()), fields[4]};
+      byPattern[fields[0] + "\t" + fields[1]] = face;
+    }
+  }
+  void Save() const {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::filesystem::path temp = file;
+    temp += ".tmp";
+    {
+      std::ofstream out(temp, std::ios::trunc);
+      for (const auto& [key, face] : byPattern) {
+        out << key << '\t' << face.file << '\t' << face.index << '\t' << face.family << '\n';
+      }
+      if (!out) return;  // only a lost chance to start quicker next time
+    }
+    std::filesystem::rename(temp, file, ec);
+  }
+};
+
+Answers& TheAnswers() {
+  static Answers answers;
+  return answers;
+}
+
 }  // namespace
+
+// A font file mapped read-only: the pages SDL_ttf reads come straight from the file cache, and
+// every face opened on it shares them.
+struct FontCache::MappedFile {
+  void* data = nullptr;
+  size_t size = 0;
+  MappedFile() = default;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  ~MappedFile() {
+    if (data) munmap(data, size);
+  }
+  static std::shared_ptr<MappedFile> Map(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    std::shared_ptr<MappedFile> file;
+    if (fstat(fd, &st) == 0 && st.st_size > 0) {
+      void* data = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (data != MAP_FAILED) {
+        file = std::make_shared<MappedFile>();
+        file->data = data;
+        file->size = static_cast<size_t>(st.st_size);
+      }
+    }
+    close(fd);
+    return file;
+  }
+};
+
+void FontCache::SetAnswersFile(std::filesystem::path file) {
+  Answers& a = TheAnswers();
+  if (a.file == file) return;
+  a = Answers{};
+  a.file = std::move(file);
+}
+
+int FontCache::FontconfigLookups() {
+  return fontconfigLookups;
+}
+
+std::optional<FontFace> FontCache::Lookup(const std::string& pattern, bool needChinese) {
+  Answers& a = TheAnswers();
+  if (a.file.empty()) return Match(pattern, needChinese);
+  a.Load();
+  std::string key = Answers::KeyOf(pattern, needChinese);
+  if (auto it = a.byPattern.find(key); it != a.byPattern.end()) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(it->second.file, ec)) return it->second;
+  }
+  auto face = Match(pattern, needChinese);
+  if (face) {
+    a.byPattern[key] = *face;
+    a.Save();
+  }
+  return face;
+}
+
+void FontCache::ForgetFaces() {
+  faces_.clear();
+  textFace_.reset();
+}
 
 FontCache& FontCache::Instance() {
   static FontCache cache;
@@ -64,7 +181,7 @@ FontCache::~FontCache() {
 const FontFace* FontCache::Face(std::string_view family) {
   auto it = faces_.find(family);
   if (it == faces_.end()) {
-    auto face = Match(std::string(family), false);
+    auto face = Lookup(std::string(family), false);
     if (!face) Log::Warning("fonts: fontconfig has no font for \"" + std::string(family) + "\"");
     it = faces_.emplace(std::string(family), std::move(face)).first;
   }
@@ -75,11 +192,11 @@ const FontFace* FontCache::TextFace() {
   if (!textFace_) {
     std::optional<FontFace> face;
     for (const char* pattern : {"Noto Sans CJK SC", "WenQuanYi Micro Hei"}) {
-      face = Match(pattern, true);
+      face = Lookup(pattern, true);
       if (face) break;
     }
     if (!face) {
-      face = Match("sans-serif:lang=zh-cn", true);
+      face = Lookup("sans-serif:lang=zh-cn", true);
       if (face) {
         Log::Warning(
             "fonts: neither Noto Sans CJK SC nor WenQuanYi Micro Hei is installed; "
@@ -112,7 +229,15 @@ TTF_Font* FontCache::Open(const FontFace& face, int pixelSize, int style, int ou
     failed_[face] = true;
     return nullptr;
   }
-  TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
+  std::shared_ptr<MappedFile>& mapped = files_[face.file];
+  if (!mapped) mapped = MappedFile::Map(face.file);
+  TTF_Font* font = nullptr;
+  if (mapped) {
+    SDL_RWops* rw = SDL_RWFromConstMem(mapped->data, static_cast<int>(mapped->size));
+    font = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, face.index) : nullptr;
+  } else {
+    font = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
+  }
   if (!font) {
     Log::Warning("fonts: cannot open " + face.file + " (face " + std::to_string(face.index) +
                  "): " + TTF_GetError());
@@ -132,6 +257,7 @@ void FontCache::Clear() {
   for (auto& [key, opened] : open_) TTF_CloseFont(opened.font);
   open_.clear();
   failed_.clear();
+  files_.clear();  // after the fonts that read them
 }
 
 }  // namespace engine

@@ -1,11 +1,17 @@
 #pragma once
 // Font files found through fontconfig and fonts opened with SDL_ttf, shared by the renderer and
-// the text measuring the game asks for. Each face is opened once per style and outline and moved
-// between sizes: opening the CJK collection costs milliseconds, a new size almost nothing (the
-// renderer keeps what it rasterised, so sizes rarely change back and forth).
+// the text measuring the game asks for. Each font file is mapped into memory once and every
+// face, style and outline reads from that one copy (the CJK collection is 20 MB, read otherwise
+// in thousands of small seeks per opening). Each face is opened once per style and outline and
+// moved between sizes: a new size costs almost nothing (the renderer keeps what it rasterised,
+// so sizes rarely change back and forth). What fontconfig answered is kept in a file beside the
+// raster cache, so a returning player's start does not load fontconfig at all; an answer whose
+// font file has gone is asked again.
 #include <SDL2/SDL_ttf.h>
 
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +44,14 @@ class FontCache {
   TTF_Font* Open(const FontFace& face, int pixelSize, int style = TTF_STYLE_NORMAL,
                  int outline = 0);
   void Clear();
+  // Forgets fontconfig's answers (the ones on disk stay): the next lookups ask again.
+  void ForgetFaces();
+  // Where fontconfig's answers are kept between runs; empty: nowhere (the default).
+  static void SetAnswersFile(std::filesystem::path file);
+  // How often fontconfig was asked since the start: tests see the answers kept.
+  static int FontconfigLookups();
+  // Font files mapped into memory now.
+  size_t MappedFiles() const { return files_.size(); }
 
   static constexpr int kMaxPixelSize = 512;
 
@@ -48,6 +62,10 @@ class FontCache {
     int pixelSize = 0;
   };
   using Key = std::tuple<FontFace, int, int>;  // face, style, outline
+  struct MappedFile;
+  // fontconfig's answer for a pattern, from the answers file when it has a usable one.
+  std::optional<FontFace> Lookup(const std::string& pattern, bool needChinese);
+  std::map<std::string, std::shared_ptr<MappedFile>> files_;
   std::map<std::string, std::optional<FontFace>, std::less<>> faces_;
   std::optional<std::optional<FontFace>> textFace_;
   std::map<Key, Opened> open_;

@@ -59,6 +59,10 @@ int Fonts::LineHeight(int size) {
   return font ? TTF_FontLineSkip(font) : 0;
 }
 
+void Fonts::KeepFontChoicesIn(std::filesystem::path file) {
+  FontCache::SetAnswersFile(std::move(file));
+}
+
 void Fonts::InstallTextMeasure() {
   ContentSizeFitter::measure = [](const Text& text) {
     TextRasterizer::Request request;

@@ -3,6 +3,7 @@
 // dynamic font of a system font reports them. "Arial" resolves through fontconfig to its metric
 // match (Liberation Sans); characters the family lacks (Chinese) are measured with the game's CJK
 // font, the one texts are drawn with.
+#include <filesystem>
 #include <string_view>
 
 namespace engine {
@@ -24,6 +25,9 @@ class Fonts {
   // height (wrapped at its rectangle's width when it wraps), in canvas units, as the renderer
   // lays it out. The renderer installs it; a headless run calls this itself.
   static void InstallTextMeasure();
+
+  // Keeps the font files fontconfig chose in this file, so later runs need not ask it again.
+  static void KeepFontChoicesIn(std::filesystem::path file);
 };
 
 }  // namespace engine

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/render/FontCache.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Text.h"
+#include "tests/engine/platform/TestFolder.h"
 
 namespace engine {
 namespace {
@@ -61,6 +65,59 @@ TEST(FontsTest, ContentSizeFitterMeasuresTextsAsTheyAreDrawn) {
   EXPECT_GT(two.y, one.y * 1.5f);
   ContentSizeFitter::measure = before;
   Runtime::Reset();
+}
+
+// fontconfig is asked once per family on a machine: later runs read its answers from the file,
+// unless the font file it named has gone.
+TEST(FontsTest, FontChoicesAreKeptForTheNextRun) {
+  test::TestFolder folder;
+  const auto file = folder.Path() / "fonts.txt";
+  FontCache& cache = FontCache::Instance();
+  Fonts::KeepFontChoicesIn(file);
+  cache.ForgetFaces();
+  int before = FontCache::FontconfigLookups();
+  const FontFace* arial = cache.Face("Arial");
+  ASSERT_NE(arial, nullptr);
+  const FontFace first = *arial;
+  EXPECT_EQ(FontCache::FontconfigLookups(), before + 1);
+
+  cache.ForgetFaces();  // as a new run would start
+  ASSERT_NE(cache.Face("Arial"), nullptr);
+  EXPECT_EQ(*cache.Face("Arial"), first);
+  EXPECT_EQ(FontCache::FontconfigLookups(), before + 1);
+
+  // A choice naming a file that is gone is asked again; a garbled line is ignored.
+  {
+    std::ofstream out(file, std::ios::trunc);
+    out << "Arial\t0\t/no/such/font.ttf\t0\tGone\nnot a choice\n";
+  }
+  Fonts::KeepFontChoicesIn({});
+  Fonts::KeepFontChoicesIn(file);
+  cache.ForgetFaces();
+  ASSERT_NE(cache.Face("Arial"), nullptr);
+  EXPECT_EQ(*cache.Face("Arial"), first);
+  EXPECT_EQ(FontCache::FontconfigLookups(), before + 2);
+
+  Fonts::KeepFontChoicesIn({});
+  cache.ForgetFaces();
+}
+
+// Every style, outline and size of the CJK face reads one mapping of its 20 MB file.
+TEST(FontsTest, EveryStyleOfAFaceSharesOneLoadOfItsFile) {
+  FontCache& cache = FontCache::Instance();
+  cache.Clear();
+  const FontFace* face = cache.TextFace();
+  ASSERT_NE(face, nullptr);
+  TTF_Font* plain = cache.Open(*face, 20);
+  TTF_Font* bold = cache.Open(*face, 30, TTF_STYLE_BOLD);
+  TTF_Font* outlined = cache.Open(*face, 30, TTF_STYLE_NORMAL, 2);
+  ASSERT_TRUE(plain && bold && outlined);
+  EXPECT_EQ(cache.MappedFiles(), 1u);
+  int w = 0, h = 0;
+  EXPECT_EQ(TTF_SizeUTF8(bold, "金币", &w, &h), 0);
+  EXPECT_GE(w, 60);  // two ideographs of one em, a little wider in bold
+  cache.Clear();
+  EXPECT_EQ(cache.MappedFiles(), 0u);
 }
 
 }  // namespace
