@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <mutex>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -19,6 +21,7 @@ constexpr char kMagic[4] = {'T', 'M', 'R', '1'};
 struct CacheState {
   std::mutex mutex;
   std::filesystem::path folder;
+  bool trimmed = false;  // the folder was brought within the budget this run
 };
 CacheState& State() {
   static CacheState state;
@@ -53,27 +56,60 @@ std::filesystem::path CurrentFolder() {
   return State().folder;
 }
 
+// Drops the least recently written files while the folder holds more than the budget: texts
+// that changed from run to run (a gold total) would otherwise pile up.
+void TrimOnce(const std::filesystem::path& folder) {
+  {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    if (State().trimmed) return;
+    State().trimmed = true;
+  }
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<std::tuple<fs::file_time_type, std::uintmax_t, fs::path>> files;
+  std::uintmax_t total = 0;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    if (entry.path().extension() != ".raw") continue;
+    std::uintmax_t size = entry.file_size(ec);
+    if (ec) continue;
+    files.emplace_back(entry.last_write_time(ec), size, entry.path());
+    total += size;
+  }
+  if (total <= RasterCache::kBudgetBytes) return;
+  std::sort(files.begin(), files.end());
+  for (const auto& [when, size, path] : files) {
+    if (total <= RasterCache::kBudgetBytes * 3 / 4) break;
+    if (fs::remove(path, ec)) total -= size;
+  }
+}
+
 }  // namespace
 
 void RasterCache::SetFolder(std::filesystem::path folder) {
   std::lock_guard<std::mutex> lock(State().mutex);
   State().folder = std::move(folder);
+  State().trimmed = false;
 }
 
 const std::filesystem::path& RasterCache::Folder() {
   return State().folder;
 }
 
-SDL_Surface* RasterCache::Load(std::string_view svgBytes, int width, int height) {
+SDL_Surface* RasterCache::Load(std::string_view source, int width, int height) {
   std::filesystem::path folder = CurrentFolder();
-  if (folder.empty() || width <= 0 || height <= 0) return nullptr;
-  std::ifstream in(FileFor(folder, svgBytes, width, height), std::ios::binary);
+  const bool anySize = width == 0 && height == 0;
+  if (folder.empty() || ((width <= 0 || height <= 0) && !anySize)) return nullptr;
+  std::ifstream in(FileFor(folder, source, width, height), std::ios::binary);
   if (!in) return nullptr;
   char magic[4];
   std::uint32_t w = 0, h = 0;
   in.read(magic, 4);
   in.read(reinterpret_cast<char*>(&w), sizeof w);
   in.read(reinterpret_cast<char*>(&h), sizeof h);
+  if (anySize && in && w > 0 && h > 0 && w <= 1u << 14 && h <= 1u << 14) {
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+  }
   // A file that is not what this size should be (cut short, another version) is ignored.
   if (!in || std::memcmp(magic, kMagic, 4) != 0 || w != static_cast<std::uint32_t>(width) ||
       h != static_cast<std::uint32_t>(height)) {
@@ -93,15 +129,19 @@ SDL_Surface* RasterCache::Load(std::string_view svgBytes, int width, int height)
   return s;
 }
 
-void RasterCache::Store(std::string_view svgBytes, int width, int height, SDL_Surface* raster) {
+void RasterCache::Store(std::string_view source, int width, int height, SDL_Surface* raster) {
   std::filesystem::path folder = CurrentFolder();
+  const bool anySize = width == 0 && height == 0;
   if (folder.empty() || !raster || raster->format->format != SDL_PIXELFORMAT_ARGB8888 ||
-      raster->w != width || raster->h != height) {
+      (!anySize && (raster->w != width || raster->h != height))) {
     return;
   }
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  std::filesystem::path file = FileFor(folder, svgBytes, width, height);
+  TrimOnce(folder);
+  std::filesystem::path file = FileFor(folder, source, width, height);
+  width = raster->w;
+  height = raster->h;
   // Written aside and renamed, so a reader never sees half a picture.
   std::filesystem::path temp = file;
   temp += ".tmp" + std::to_string(reinterpret_cast<std::uintptr_t>(raster));

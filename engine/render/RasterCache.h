@@ -1,8 +1,11 @@
 #pragma once
-// Pictures rasterised from SVG, kept on disk between runs: a returning player's first frame
-// copies them in instead of rasterising them again. A file is named after a hash of the SVG's
-// bytes and the drawn size, so an edited picture or a new size simply makes a new file. Off until
-// a folder is set.
+// Pictures rasterised from SVG, and the texts of the first frame, kept on disk between runs: a
+// returning player's first frame copies them in instead of rasterising them again. A file is
+// named after a hash of its source (the SVG's bytes; a text's request and font) and the drawn
+// size, so an edited picture or a new size simply makes a new file, and a file is trusted by
+// that name and the size written in it. Past a budget the oldest files are dropped. Off until a
+// folder is set.
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -15,10 +18,14 @@ class RasterCache {
   static void SetFolder(std::filesystem::path folder);  // empty: off
   static const std::filesystem::path& Folder();
 
-  // The cached picture of these SVG bytes at width x height (ARGB8888), or null.
-  static SDL_Surface* Load(std::string_view svgBytes, int width, int height);
-  // Keeps a copy of the picture; a failed write is only a lost chance to be quicker next time.
-  static void Store(std::string_view svgBytes, int width, int height, SDL_Surface* raster);
+  // The cached picture of this source at width x height (ARGB8888), or null. A size of 0 x 0
+  // stands for whatever size the picture was stored at (a text's size follows from its source).
+  static SDL_Surface* Load(std::string_view source, int width, int height);
+  // Keeps a copy of the picture (width x height, or 0 x 0 as above); a failed write is only a
+  // lost chance to be quicker next time.
+  static void Store(std::string_view source, int width, int height, SDL_Surface* raster);
+
+  static constexpr std::uintmax_t kBudgetBytes = 64u << 20;
 };
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 #include "engine/input/Gui.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/FontCache.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/RasterCache.h"
 #include "engine/ui/Camera.h"
@@ -521,12 +522,27 @@ Renderer::Cached* Renderer::TextTexture(const TextRasterizer::Request& request) 
   auto it = texts_.find(key);
   if (it == texts_.end()) {
     Cached cached{nullptr, 0, 0, frame_};
-    if (SDL_Surface* surface = TextRasterizer::Rasterize(request)) {
+    // The first frame's texts (the labels a returning player sees first) are kept on disk with
+    // the font they were drawn in; later texts come and go too often to be worth a file.
+    std::string source;
+    SDL_Surface* surface = nullptr;
+    if (frame_ <= 1) {
+      const FontFace* face = FontCache::Instance().TextFace();
+      if (face) source = "text|" + face->file + '|' + std::to_string(face->index) + '|' + key;
+      if (!source.empty()) surface = RasterCache::Load(source, 0, 0);
+    }
+    if (!surface) {
+      surface = TextRasterizer::Rasterize(request);
+      if (surface) {
+        ++stats_.textRasterisations;
+        if (!source.empty()) RasterCache::Store(source, 0, 0, surface);
+      }
+    }
+    if (surface) {
       cached.texture = SDL_CreateTextureFromSurface(renderer_, surface);
       cached.width = surface->w;
       cached.height = surface->h;
       SDL_FreeSurface(surface);
-      ++stats_.textRasterisations;
     }
     it = texts_.emplace(std::move(key), cached).first;
   }

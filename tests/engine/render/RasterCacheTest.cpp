@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +62,44 @@ TEST_F(RasterCacheTest, AStoredPictureComesBackOnlyForTheSameBytesAndSize) {
   }
   EXPECT_EQ(RasterCache::Load(svg, 7, 5), nullptr);
   SDL_FreeSurface(original);
+}
+
+// A text's picture is found by its source alone: its size is whatever it was stored at.
+TEST_F(RasterCacheTest, APictureStoredAtAnySizeComesBackAtItsOwn) {
+  SDL_Surface* original = Picture(9, 4);
+  EXPECT_EQ(RasterCache::Load("text|金币", 0, 0), nullptr);
+  RasterCache::Store("text|金币", 0, 0, original);
+  SDL_Surface* back = RasterCache::Load("text|金币", 0, 0);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->w, 9);
+  EXPECT_EQ(back->h, 4);
+  EXPECT_EQ(0, std::memcmp(back->pixels, original->pixels, 9 * 4));
+  EXPECT_EQ(RasterCache::Load("text|金币", 9, 4), nullptr) << "a sized entry is another one";
+  SDL_FreeSurface(back);
+  SDL_FreeSurface(original);
+}
+
+TEST_F(RasterCacheTest, AFolderOverItsBudgetDropsItsOldestFilesFirst) {
+  std::filesystem::create_directories(folder_);
+  const std::uintmax_t each = RasterCache::kBudgetBytes / 8;
+  for (int i = 0; i < 10; ++i) {
+    auto file = folder_ / ("old" + std::to_string(i) + ".raw");
+    std::ofstream(file) << "x";
+    std::filesystem::resize_file(file, each);
+    std::filesystem::last_write_time(
+        file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(100 - i));
+  }
+  SDL_Surface* picture = Picture(3, 3);
+  RasterCache::Store("new", 3, 3, picture);
+  SDL_Surface* back = RasterCache::Load("new", 3, 3);
+  EXPECT_NE(back, nullptr);
+  SDL_FreeSurface(back);
+  std::uintmax_t total = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) total += entry.file_size();
+  EXPECT_LE(total, RasterCache::kBudgetBytes);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "old0.raw"));
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "old9.raw"));
+  SDL_FreeSurface(picture);
 }
 
 TEST_F(RasterCacheTest, OffWithoutAFolder) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Gui.h"
+#include "engine/render/RasterCache.h"
 #include "engine/ui/Camera.h"
 #include "tests/engine/render/RenderFixture.h"
 
@@ -172,6 +173,30 @@ TEST_F(TextRenderTest, EachDistinctTextIsRasterisedOnce) {
   text->text = "金币+5";
   Draw();
   EXPECT_EQ(renderer->stats().textRasterisations, 2u);
+}
+
+// A returning player's first frame copies its labels from disk: the same pixels, no rasterising;
+// texts that first show later are not kept.
+TEST_F(TextRenderTest, FirstFrameTextsAreKeptOnDiskForTheNextRun) {
+  TestFolder cache;
+  RasterCache::SetFolder(cache.Path());
+  Write("金币");
+  Draw();
+  ASSERT_EQ(renderer->stats().textRasterisations, 1u);
+  std::vector<Uint32> first = Snapshot();
+  Label("Later", {0, 500}, {1000, 200}, "稍后");
+  Draw();
+  EXPECT_EQ(renderer->stats().textRasterisations, 2u);
+
+  renderer = std::make_unique<Renderer>(sdl);  // as the next run starts
+  Scene::Current().Find("Later")->SetActive(false);
+  Draw();
+  EXPECT_EQ(renderer->stats().textRasterisations, 0u);
+  EXPECT_EQ(Snapshot(), first);
+  Scene::Current().Find("Later")->SetActive(true);
+  Draw();
+  EXPECT_EQ(renderer->stats().textRasterisations, 1u);
+  RasterCache::SetFolder({});
 }
 
 TEST_F(TextRenderTest, GuiLabelsAreDrawnOnTopInScreenPixels) {
