@@ -53,9 +53,13 @@ bool OpenOffscreen(int width, int height) {
   return true;
 }
 
-void Close() {
+void CloseDisplay() {
   if (TheDisplay()) TheDisplay()->Close();
   TheDisplay().reset();
+}
+
+void Close() {
+  CloseDisplay();
   engine::Audio::Shutdown();
 }
 

@@ -7,7 +7,10 @@
 namespace FrontEnd {
 bool OpenWindow(const std::string& title, int width, int height);
 bool OpenOffscreen(int width, int height);
+// Closes the window (or offscreen picture) and then the sound device.
 void Close();
+// Closes only the window, so the player sees the game gone at once.
+void CloseDisplay();
 void PumpEvents();
 void RenderAndPresent();
 void WaitForNextFrame();

@@ -22,6 +22,8 @@
 #include "online/OssManager.h"
 
 GameHost::~GameHost() {
+  // The window goes first, so a player who closed it does not watch the rest being put away.
+  FrontEnd::CloseDisplay();
   EndRun();
   FrontEnd::Close();
 }

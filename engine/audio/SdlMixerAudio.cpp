@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -19,6 +21,66 @@ namespace engine {
 
 namespace {
 constexpr int kChannels = 32;
+
+// SDL_mixer and the codec and synth libraries it pulls in (some twenty) are loaded by the thread
+// that opens the device, not before the game starts: they are no use until sound plays.
+#define TANKMERGE_MIXER_FUNCTIONS(X) \
+  X(AllocateChannels);               \
+  X(CloseAudio);                     \
+  X(FreeChunk);                      \
+  X(FreeMusic);                      \
+  X(GroupAvailable);                 \
+  X(HaltChannel);                    \
+  X(HaltMusic);                      \
+  X(Init);                           \
+  X(LoadMUS);                        \
+  X(LoadWAV);                        \
+  X(OpenAudio);                      \
+  X(PlayChannel);                    \
+  X(PlayMusic);                      \
+  X(Playing);                        \
+  X(PlayingMusic);                   \
+  X(Quit);                           \
+  X(Volume);                         \
+  X(VolumeMusic);
+
+struct MixerLibrary {
+#define TANKMERGE_MIXER_POINTER(name) decltype(&::Mix_##name) name = nullptr
+  TANKMERGE_MIXER_FUNCTIONS(TANKMERGE_MIXER_POINTER)
+#undef TANKMERGE_MIXER_POINTER
+  bool loaded = false;
+
+  // Loads the library once; false with the reason when it is not there.
+  bool Load(std::string& why) {
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (loaded) return true;
+    void* library = nullptr;
+    for (const char* file : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}) {
+      if ((library = dlopen(file, RTLD_NOW | RTLD_LOCAL))) break;
+    }
+    if (!library) {
+      const char* error = dlerror();
+      why = std::string("SDL_mixer cannot be loaded: ") + (error ? error : "not found");
+      return false;
+    }
+#define TANKMERGE_MIXER_LOOKUP(name)                                     \
+  name = reinterpret_cast<decltype(name)>(dlsym(library, "Mix_" #name)); \
+  if (!name) {                                                           \
+    why = "SDL_mixer has no Mix_" #name;                                 \
+    return false;                                                        \
+  }
+    TANKMERGE_MIXER_FUNCTIONS(TANKMERGE_MIXER_LOOKUP)
+#undef TANKMERGE_MIXER_LOOKUP
+    loaded = true;  // kept for the whole run: unloading codecs at exit only costs time
+    return true;
+  }
+};
+
+MixerLibrary& Mixer() {
+  static MixerLibrary library;
+  return library;
+}
 
 int MixVolume(float volume, bool mute) {
   if (mute || !(volume > 0)) return 0;
@@ -66,6 +128,11 @@ struct SdlMixerAudio::Impl {
   // Tries the drivers in turn with the audio subsystem started once: a later driver replaces
   // the earlier one in place rather than through a full stop and start of the subsystem.
   void OpenDevice() {
+    std::string problem;
+    if (!Mixer().Load(problem)) {
+      failures = problem;
+      return;
+    }
     bool subsystem = false;
     for (const std::string& driver : drivers) {
       std::string why;
@@ -79,10 +146,10 @@ struct SdlMixerAudio::Impl {
         why = SDL_GetError();
       }
       if (why.empty()) {
-        if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+        if (Mixer().OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
           ok = true;
         } else {
-          why = Mix_GetError();
+          why = SDL_GetError();
         }
       }
       if (ok) {
@@ -121,8 +188,8 @@ struct SdlMixerAudio::Impl {
       return;
     }
     state = State::Open;
-    Mix_Init(MIX_INIT_OGG);
-    Mix_AllocateChannels(kChannels);
+    Mixer().Init(MIX_INIT_OGG);
+    Mixer().AllocateChannels(kChannels);
     const char* name = SDL_GetCurrentAudioDriver();
     Log::Info(std::string("audio: playing through ") + (name ? name : "an unnamed driver"));
     auto started = std::move(waiting);
@@ -154,8 +221,8 @@ struct SdlMixerAudio::Impl {
     if (loop && clip.isOgg()) {
       Mix_Music* m = Music(clip);
       if (!m) return false;
-      Mix_VolumeMusic(MixVolume(volume, mute));
-      if (Mix_PlayMusic(m, -1) != 0) return false;
+      Mixer().VolumeMusic(MixVolume(volume, mute));
+      if (Mixer().PlayMusic(m, -1) != 0) return false;
       musicVoice = id;  // a new stream replaces the one before
       voices[id] = {true, -1};
       return true;
@@ -164,8 +231,8 @@ struct SdlMixerAudio::Impl {
     if (!chunk) return false;
     int channel = ClaimChannel(id);
     if (channel < 0) return false;
-    Mix_Volume(channel, MixVolume(volume, mute));
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+    Mixer().Volume(channel, MixVolume(volume, mute));
+    if (Mixer().PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
       channelOwner[channel] = 0;
       return false;
     }
@@ -180,14 +247,14 @@ struct SdlMixerAudio::Impl {
       state = opened ? State::Open : State::Silent;
     }
     if (!open()) return;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    for (auto& [file, c] : chunks) Mix_FreeChunk(c);
-    for (auto& [file, m] : music) Mix_FreeMusic(m);
+    Mixer().HaltChannel(-1);
+    Mixer().HaltMusic();
+    for (auto& [file, c] : chunks) Mixer().FreeChunk(c);
+    for (auto& [file, m] : music) Mixer().FreeMusic(m);
     chunks.clear();
     music.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
+    Mixer().CloseAudio();
+    Mixer().Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     state = State::Silent;
   }
@@ -203,9 +270,9 @@ struct SdlMixerAudio::Impl {
     const std::string key = clip.file.string();
     if (auto it = chunks.find(key); it != chunks.end()) return it->second;
     if (undecodable.contains(key)) return nullptr;
-    Mix_Chunk* c = Mix_LoadWAV(key.c_str());
+    Mix_Chunk* c = Mixer().LoadWAV(key.c_str());
     if (!c) {
-      ReportUndecodable(clip, Mix_GetError());
+      ReportUndecodable(clip, SDL_GetError());
       return nullptr;
     }
     chunks.emplace(key, c);
@@ -216,9 +283,9 @@ struct SdlMixerAudio::Impl {
     const std::string key = clip.file.string();
     if (auto it = music.find(key); it != music.end()) return it->second;
     if (undecodable.contains(key)) return nullptr;
-    Mix_Music* m = Mix_LoadMUS(key.c_str());
+    Mix_Music* m = Mixer().LoadMUS(key.c_str());
     if (!m) {
-      ReportUndecodable(clip, Mix_GetError());
+      ReportUndecodable(clip, SDL_GetError());
       return nullptr;
     }
     music.emplace(key, m);
@@ -227,7 +294,7 @@ struct SdlMixerAudio::Impl {
 
   // A free channel for a new sound, claimed for owner (0: a one-shot); -1 when all are busy.
   int ClaimChannel(int owner) {
-    int channel = Mix_GroupAvailable(-1);
+    int channel = Mixer().GroupAvailable(-1);
     if (channel < 0 || channel >= kChannels) return -1;
     channelOwner[channel] = owner;
     return channel;
@@ -296,8 +363,8 @@ void SdlMixerAudio::PlayOneShot(const AudioClip& clip, float volume) {
   if (!chunk) return;
   int channel = impl_->ClaimChannel(0);
   if (channel < 0) return;  // every channel busy: this effect is dropped
-  Mix_Volume(channel, MixVolume(volume, false));
-  Mix_PlayChannel(channel, chunk, 0);
+  Mixer().Volume(channel, MixVolume(volume, false));
+  Mixer().PlayChannel(channel, chunk, 0);
 }
 
 int SdlMixerAudio::StartVoice(const AudioClip& clip, bool loop, float volume, bool mute) {
@@ -318,11 +385,11 @@ void SdlMixerAudio::StopVoice(int voice) {
   if (impl_->open()) {
     if (it->second.isMusic) {
       if (impl_->musicVoice == voice) {
-        Mix_HaltMusic();
+        Mixer().HaltMusic();
         impl_->musicVoice = 0;
       }
     } else if (impl_->channelOwner[it->second.channel] == voice) {
-      Mix_HaltChannel(it->second.channel);
+      Mixer().HaltChannel(it->second.channel);
       impl_->channelOwner[it->second.channel] = 0;
     }
   }
@@ -338,9 +405,9 @@ void SdlMixerAudio::SetVoiceVolume(int voice, float volume, bool mute) {
   auto it = impl_->voices.find(voice);
   if (it == impl_->voices.end() || !impl_->open()) return;
   if (it->second.isMusic) {
-    if (impl_->musicVoice == voice) Mix_VolumeMusic(MixVolume(volume, mute));
+    if (impl_->musicVoice == voice) Mixer().VolumeMusic(MixVolume(volume, mute));
   } else if (impl_->channelOwner[it->second.channel] == voice) {
-    Mix_Volume(it->second.channel, MixVolume(volume, mute));
+    Mixer().Volume(it->second.channel, MixVolume(volume, mute));
   }
 }
 
@@ -348,8 +415,9 @@ bool SdlMixerAudio::IsVoicePlaying(int voice) const {
   if (impl_->waiting.contains(voice)) return true;  // it starts once the device is open
   auto it = impl_->voices.find(voice);
   if (it == impl_->voices.end() || !impl_->open()) return false;
-  if (it->second.isMusic) return impl_->musicVoice == voice && Mix_PlayingMusic() != 0;
-  return impl_->channelOwner[it->second.channel] == voice && Mix_Playing(it->second.channel) != 0;
+  if (it->second.isMusic) return impl_->musicVoice == voice && Mixer().PlayingMusic() != 0;
+  return impl_->channelOwner[it->second.channel] == voice &&
+         Mixer().Playing(it->second.channel) != 0;
 }
 
 }  // namespace engine

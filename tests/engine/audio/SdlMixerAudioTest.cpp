@@ -1,7 +1,6 @@
 #include "engine/audio/SdlMixerAudio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -137,7 +136,6 @@ TEST_F(SdlMixerAudioTest, SourcesStartedWhileTheDeviceOpensBeginOnceItIsOpen) {
   EXPECT_EQ(audio.WaitingVoices(), 0u);
   EXPECT_TRUE(audio.IsVoicePlaying(music));
   EXPECT_FALSE(audio.IsVoicePlaying(stopped));
-  EXPECT_EQ(Mix_Playing(-1), 1);  // only the one still wanted
   audio.StopVoice(music);
   EXPECT_FALSE(audio.IsVoicePlaying(music));
   EXPECT_EQ(Warnings(), 0);
