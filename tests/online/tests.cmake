@@ -1,0 +1,12 @@
+# The bucket gateway against a real S3 server on loopback: the script installs s3rver and the
+# AWS SDK from the lock file, makes a certificate, starts the server, runs the tests and a game
+# pointed at it, and stops the server.
+add_executable(storage_loopback_tests ${CMAKE_CURRENT_LIST_DIR}/s3/StorageLoopbackTest.cpp)
+target_include_directories(storage_loopback_tests PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(storage_loopback_tests PRIVATE -Wl,--whole-archive game -Wl,--no-whole-archive
+                      engine GTest::gtest GTest::gtest_main nlohmann_json::nlohmann_json)
+add_test(NAME online_s3_loopback
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/s3/run-loopback-tests.sh ${CMAKE_CURRENT_BINARY_DIR}/s3
+                 $<TARGET_FILE:storage_loopback_tests> $<TARGET_FILE:tankmerge>)
+set_tests_properties(online_s3_loopback PROPERTIES TIMEOUT 300
+                     ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
