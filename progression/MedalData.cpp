@@ -5,15 +5,16 @@
 #include "base/SaturatingInt.h"
 #include "frame/GameData.h"
 #include "frame/RecordData.h"
+#include "progression/MedalReachUI.h"
 #include "tables/LevelData.h"
 #include "tables/TankData.h"
 
 namespace {
 
-// Tells the player about a new medal. The medal-reached popup takes this over
-// (MedalReachUI::GetInstance()->ShowUI(medalID)); until it exists the medal is only logged.
+// Tells the player about a new medal: the open popup takes it over, or a new one opens.
 void AnnounceMedal(int medalID) {
   DDD::DD("kv MedalReachUI.ShowUI", medalID);
+  if (MedalReachUI* popup = MedalReachUI::GetInstance()) popup->ShowUI(medalID);
 }
 
 // The common shape of every rule: an owned medal stays as it is; otherwise a condition that

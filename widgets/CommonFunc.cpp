@@ -408,11 +408,10 @@ std::string CommonFunc::GetLimitFontlen(std::string_view str, int fontSize, int 
   return shown;
 }
 
-// ---- Level conditions ----
+// ---- Formats ----
 
-namespace {
-// A localised format with "{0}", "{1}", "{2}" filled in.
-std::string Fill(std::string_view format, std::initializer_list<std::string_view> values) {
+std::string CommonFunc::FillFormat(std::string_view format,
+                                   std::initializer_list<std::string_view> values) {
   std::string text;
   for (size_t i = 0; i < format.size(); ++i) {
     if (format[i] == '{' && i + 2 < format.size() && format[i + 2] == '}' && format[i + 1] >= '0' &&
@@ -429,6 +428,9 @@ std::string Fill(std::string_view format, std::initializer_list<std::string_view
   return text;
 }
 
+// ---- Level conditions ----
+
+namespace {
 // The string key that describes a condition, or none for a condition with no description.
 std::optional<std::string_view> ConditionKey(std::string_view condition) {
   if (condition == "Gem") return "L00170";
@@ -447,7 +449,8 @@ std::string CommonFunc::GetLevelConditionDesc(std::string_view condition) {
     if (!textKey) continue;
     std::optional<std::string> format = GameL::Key(*textKey, "");
     if (!format) continue;
-    desc += Fill(*format, {GameConst::ColorChenFa, std::to_string(value), GameConst::ColorEnd});
+    desc +=
+        FillFormat(*format, {GameConst::ColorChenFa, std::to_string(value), GameConst::ColorEnd});
   }
   return desc;
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -65,6 +66,10 @@ class CommonFunc : public engine::Behaviour, public StoreWrappers {
   static std::vector<std::string> GetSplitStrList(std::string_view content);
   // Drops every "[" and "]", then splits on ":" (the empty text gives one empty piece).
   static std::vector<std::string> ConverMaoHaoList(std::string_view content);
+
+  // A format with "{0}" … "{9}" filled in from values; a number without a value stays as it is.
+  static std::string FillFormat(std::string_view format,
+                                std::initializer_list<std::string_view> values);
 
   // ---- Colour markup. ----
 

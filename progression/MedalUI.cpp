@@ -1,0 +1,68 @@
+#include "progression/MedalUI.h"
+
+#include "engine/assets/BehaviourRegistry.h"
+#include "engine/tween/Tween.h"
+#include "frame/HubWindows.h"
+#include "frame/SoundTool.h"
+#include "progression/MedalData.h"
+#include "progression/MedalItem.h"
+
+ENGINE_REGISTER(MedalUI);
+
+namespace {
+const bool registered = HubWindows::Register(HubWindows::Kind::XunZhang, [] {
+  if (auto* w = MedalUI::GetInstance()) w->ShowUI();
+});
+}  // namespace
+
+void MedalUI::Awake() {
+  (void)registered;
+  RegisterInstance();
+  for (const auto& item : itemList) {
+    if (item) item->SetLockStatus();
+  }
+  // The board's gold sounds stay quiet behind the wall.
+  SoundTool::isMuteMain = true;
+}
+
+void MedalUI::Update() {
+  if (starBg) starBg->localEulerAngles.z += 0.1f;
+}
+
+void MedalUI::ShowDesc(int medalID) {
+  if (isShowDesc) return;
+  isShowDesc = true;
+  if (descNameTxt) descNameTxt->text = MedalData::GetName(medalID);
+  if (descTxt) descTxt->text = MedalData::GetDesc(medalID);
+  if (descRoot) {
+    engine::Tween::Kill(descRoot);
+    engine::Tween::LocalMoveX(descRoot, 0, 0.2f);
+  }
+}
+
+void MedalUI::HideDesc() {
+  isShowDesc = false;
+  if (descRoot) {
+    engine::Tween::Kill(descRoot);
+    engine::Tween::MoveX(descRoot, HiddenDescX, 0.2f);
+  }
+}
+
+void MedalUI::OnBtnBack() {
+  Close();
+  instance = {};
+  SoundTool::isMuteMain = false;
+}
+
+void MedalUI::OnDestroy() {
+  if (instance.get() == this) instance = {};
+}
+
+void MedalUI::Reflect(engine::Fields<MedalUI>& f) {
+  f.RefList("itemList", &MedalUI::itemList)
+      .Ref("descRoot", &MedalUI::descRoot)
+      .Ref("descNameTxt", &MedalUI::descNameTxt)
+      .Ref("starBg", &MedalUI::starBg)
+      .Ref("descTxt", &MedalUI::descTxt)
+      .Handler("OnBtnBack", &MedalUI::OnBtnBack);
+}
