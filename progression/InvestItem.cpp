@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/DDD.h"
 #include "economy/TotalGold.h"
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/store/StoreTransaction.h"
@@ -11,7 +12,6 @@
 #include "frame/RecordData.h"
 #include "progression/InvestUI.h"
 #include "tables/InvestData.h"
-#include "widgets/DDD.h"
 
 ENGINE_REGISTER(InvestItem);
 

@@ -6,6 +6,7 @@
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/core/Random.h"
 #include "engine/store/StoreTransaction.h"
+#include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
 #include "frame/HubWindows.h"
 #include "frame/NotifyUI.h"
@@ -105,16 +106,17 @@ void InvestUI::ShowRewardGold(int rewardNum, int rate) {
   }
   if (rewardGoldOb) rewardGoldOb->SetActive(true);
   SoundTool::Play("reward");
-  engine::Handle<engine::Text> text = rewardGoldTxt;
-  if (!CommonFunc::instance) return;
-  CommonFunc::instance->WaitToDo(
-      [text] {
-        if (!text) return;
-        text->gameObject()->SetActive(true);
-        engine::Tween::LocalMoveY(engine::Handle<engine::Transform>(text->transform()),
-                                  kRewardTextShownY, 0.2f);
-      },
-      0.3f);
+  if (!rewardGoldTxt) return;
+  // The amount rises into view a moment after the panel opens.
+  engine::Handle<engine::GameObject> text(rewardGoldTxt->gameObject());
+  engine::Sequence rise;
+  rise.AppendInterval(0.3f)
+      .AppendCallback([text] {
+        if (text) text->SetActive(true);
+      })
+      .Append(engine::Tween::LocalMoveY(
+          engine::Handle<engine::Transform>(rewardGoldTxt->transform()), kRewardTextShownY, 0.2f))
+      .SetLink(this);
 }
 
 void InvestUI::HideRewardGold() {

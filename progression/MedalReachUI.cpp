@@ -4,6 +4,7 @@
 
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/time/GameTime.h"
+#include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
 #include "frame/MyLoad.h"
 #include "frame/SoundTool.h"
@@ -47,10 +48,11 @@ void MedalReachUI::ShowUI(int medalID) {
   if (medalIconImg) medalIconImg->sprite = MyLoad::LoadSprite("Medal/" + std::to_string(medalID));
   UIBase::ShowUI();
   ResetEntrance();
-  StartRoutine(PlayEntrance(++entranceRun));
+  PlayEntrance();
 }
 
 void MedalReachUI::ResetEntrance() {
+  entrance.Kill();
   if (top) {
     engine::Tween::Kill(top);
     top->localPosition.y = topStartY;
@@ -63,19 +65,20 @@ void MedalReachUI::ResetEntrance() {
   if (center) center->SetActive(false);
 }
 
-engine::Routine MedalReachUI::PlayEntrance(int run) {
-  // Each step starts when the one before it has ended; a newer entrance takes over.
-  engine::Tween step = engine::Tween::Fade(bgImg, DimAlpha, 0.5f);
-  while (step.IsActive()) co_await engine::WaitForSeconds(0);
-  if (run != entranceRun) co_return;
-  step = engine::Tween::LocalMoveY(top, 0, 0.2f);
-  while (step.IsActive()) co_await engine::WaitForSeconds(0);
-  if (run != entranceRun) co_return;
-  if (playRoot) playRoot->gameObject()->SetActive(true);
-  step = engine::Tween::LocalMove(playRoot, kPlayRootEnd, 3.0f);
-  while (step.IsActive()) co_await engine::WaitForSeconds(0);
-  if (run != entranceRun) co_return;
-  if (center) center->SetActive(true);
+void MedalReachUI::PlayEntrance() {
+  engine::Handle<engine::GameObject> streak(playRoot ? playRoot->gameObject() : nullptr);
+  engine::Handle<engine::GameObject> centerOb = center;
+  entrance = engine::Sequence();
+  entrance.Append(engine::Tween::Fade(bgImg, DimAlpha, 0.5f))
+      .Append(engine::Tween::LocalMoveY(top, 0, 0.2f))
+      .AppendCallback([streak] {
+        if (streak) streak->SetActive(true);
+      })
+      .Append(engine::Tween::LocalMove(playRoot, kPlayRootEnd, 3.0f))
+      .AppendCallback([centerOb] {
+        if (centerOb) centerOb->SetActive(true);
+      })
+      .SetLink(this);
 }
 
 void MedalReachUI::RotateHua() {

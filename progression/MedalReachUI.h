@@ -9,7 +9,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
-#include "engine/time/Routine.h"
+#include "engine/tween/Sequence.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "frame/WindowSingleton.h"
@@ -48,7 +48,8 @@ class MedalReachUI : public WindowSingleton<MedalReachUI> {
   static void Reflect(engine::Fields<MedalReachUI>& f);
 
  private:
-  engine::Routine PlayEntrance(int run);
+  // The entrance, one step after another: dim, title, the streak's flight, the medal.
+  void PlayEntrance();
   // Puts the entrance's pieces where the template has them, ready to play again.
   void ResetEntrance();
 
@@ -56,6 +57,6 @@ class MedalReachUI : public WindowSingleton<MedalReachUI> {
   engine::Handle<engine::GameObject> center;
   float topStartY = 0;
   engine::Vector3 playRootStart;
-  int entranceRun = 0;
+  engine::Sequence entrance;
   int rotateTimer = 0;
 };
