@@ -194,7 +194,6 @@ TEST_F(InvestDeskTest, TheGamblePaysItsDrawnRateEvenALoss) {
   EXPECT_GE(TotalGold::totalGold(), before + 850);
   EXPECT_LE(TotalGold::totalGold(), before + 850 + 10);
   EXPECT_EQ(TextOf("//RewardGold/Panel/TextRoot/Text"), "收益率 -15%\n金币 +850");
-  engine::Random::Seed(std::nullopt);
 }
 
 TEST_F(InvestDeskTest, DrawnRatesCoverTheWholeRangeAndNothingElse) {
@@ -211,7 +210,6 @@ TEST_F(InvestDeskTest, DrawnRatesCoverTheWholeRangeAndNothingElse) {
   const int first = engine::Random::Range(-15, 49);
   engine::Random::Seed(7);
   EXPECT_EQ(engine::Random::Range(-15, 49), first);
-  engine::Random::Seed(std::nullopt);
 }
 
 TEST_F(InvestDeskTest, LargePrincipalsPayInSixtyFourBitsUpToTheGoldLimit) {
