@@ -408,6 +408,9 @@ TEST_F(FightTest, StarsComeFromTheBestTime) {
 
 TEST_F(FightTest, AReplayPaysTheRewardAgainAndKeepsTheBestTime) {
   PutFormation({{1, 10}, {3, 10}});
+  // The medals a quick three-star win reaches are owned already: their popups would stand over
+  // the win panel.
+  for (int medal : {1, 8}) CommonFunc::PutStoreInt("MedalFinish" + std::to_string(medal), 1);
   OpenFight(1);
   const int reward = LevelData::GetReward(1);
   ASSERT_GT(reward, 0);
