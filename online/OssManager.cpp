@@ -39,9 +39,12 @@ engine::Routine ReadImage(std::string location, OssManager::LoadImgBack callback
   if (callback) callback(request.Texture());
 }
 
+}  // namespace
+
 // Replaces the cache file whole: a crash or a full disk mid-write leaves the old file, never a
 // cut one that would later read as a broken picture or a shorter list.
-bool WriteCache(const std::string& file, const std::string& content, std::string& error) {
+bool OssManager::WriteCache(const std::string& file, const std::string& content,
+                            std::string& error) {
   std::string part = file + ".part";
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
@@ -62,8 +65,6 @@ bool WriteCache(const std::string& file, const std::string& content, std::string
   }
   return true;
 }
-
-}  // namespace
 
 void OssManager::Configure(OssConfig settings) {
   config = std::move(settings);

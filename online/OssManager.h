@@ -54,13 +54,17 @@ class OssManager : public engine::Behaviour {
   static std::string DateTimeQuery();
   static std::string EditionName(VersionType edition);
 
+  // A client for one operation, on the configured bucket.
+  static engine::ObjectStorage Client();
+  // Replaces a file whole, through a file beside it; false (with why) when it cannot.
+  static bool WriteCache(const std::string& file, const std::string& content, std::string& error);
+
   void Awake() override;
   void OnDestroy() override;
 
   static void Reflect(engine::Fields<OssManager>& f);
 
  private:
-  static engine::ObjectStorage Client();
   // A name that is a plain file name: no folders, nothing hidden.
   static bool IsPlainFileName(std::string_view fileName);
 };
