@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -17,8 +18,12 @@ namespace engine {
 
 namespace {
 
-// A part larger than this is refused rather than inflated into memory (a damaged or hostile file).
-constexpr zip_uint64_t MaxPartBytes = 256ull * 1024 * 1024;
+// A workbook of the game's tables is a few hundred kilobytes of XML. A part that expands to more
+// than this, or holds more elements, is refused before it is inflated or parsed: a small damaged
+// or hostile file (a few hundred kilobytes of compressed empty cells) would otherwise expand into
+// gigabytes of parsed XML.
+constexpr zip_uint64_t MaxPartBytes = 16ull * 1024 * 1024;
+constexpr size_t MaxPartElements = 500000;
 
 class Archive {
  public:
@@ -57,7 +62,11 @@ class Archive {
         !(st.valid & ZIP_STAT_SIZE)) {
       throw XlsxError(where + ": part " + name + " cannot be read: " + zip_strerror(zip));
     }
-    if (st.size > MaxPartBytes) throw XlsxError(where + ": part " + name + " is too large");
+    if (st.size > MaxPartBytes) {
+      throw XlsxError(where + ": part " + name + " expands to " + std::to_string(st.size) +
+                      " bytes, more than the " + std::to_string(MaxPartBytes) +
+                      " a workbook part may have");
+    }
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> part(
         zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0), zip_fclose);
     if (!part) throw XlsxError(where + ": part " + name + " cannot be read: " + zip_strerror(zip));
@@ -114,6 +123,13 @@ pugi::xml_document ParsePart(const Archive& zip, const std::string& name,
                              const std::string& where) {
   std::optional<std::string> data = zip.Read(name);
   if (!data) throw XlsxError(where + ": part " + name + " is missing from the archive");
+  // Every element starts with '<', so this bounds the parsed tree before it is built.
+  if (size_t tags = static_cast<size_t>(std::count(data->begin(), data->end(), '<'));
+      tags > MaxPartElements) {
+    throw XlsxError(where + ": part " + name + " holds " + std::to_string(tags) +
+                    " XML tags, more than the " + std::to_string(MaxPartElements) +
+                    " a workbook part may have");
+  }
   pugi::xml_document doc;
   // A cell of blanks only is text too: keep whitespace that is the whole content of an element.
   pugi::xml_parse_result ok = doc.load_buffer(data->data(), data->size(),

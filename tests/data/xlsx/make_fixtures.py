@@ -136,6 +136,25 @@ def main():
             ("xl/worksheets/sheet1.xml", tank_sheet(row3 + row4)),
         ])
 
+    # Compressed a thousandfold: empty cells past the reader's bound on XML tags, and a part that
+    # expands past its bound on bytes. Both must be refused before they are parsed.
+    sheet_parts = [
+        ("[Content_Types].xml", CONTENT_TYPES),
+        ("_rels/.rels", PACKAGE_RELS),
+        ("xl/workbook.xml", workbook([("Sheet1", "rId1")])),
+        ("xl/_rels/workbook.xml.rels", workbook_rels([("rId1", "worksheet", "worksheets/sheet1.xml")])),
+    ]
+    write("empty-cells.xlsx", sheet_parts + [
+        ("xl/worksheets/sheet1.xml",
+         f'<worksheet xmlns="{MAIN}"><sheetData><row r="1">' + "<c/>" * 600000 +
+         "</row></sheetData></worksheet>"),
+    ])
+    write("huge-part.xlsx", sheet_parts + [
+        ("xl/worksheets/sheet1.xml",
+         f'<worksheet xmlns="{MAIN}"><sheetData>' + " " * (17 * 1024 * 1024) +
+         "</sheetData></worksheet>"),
+    ])
+
 
 def text_cell(ref, text):
     return f'<c r="{ref}" t="inlineStr"><is><t>{text}</t></is></c>'

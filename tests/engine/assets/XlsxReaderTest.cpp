@@ -234,7 +234,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "worksheet \"Lost\" (xl/worksheets/sheet1.xml) is missing from the archive"},
         BadWorkbook{"no-sheet.xlsx", "", "the workbook has no worksheet"},
         BadWorkbook{"bad-shared-index.xlsx", "",
-                    "cell B1: shared string 7 does not exist (the workbook has 1)"}),
+                    "cell B1: shared string 7 does not exist (the workbook has 1)"},
+        // A few kilobytes that would parse into hundreds of megabytes: refused with the bound.
+        BadWorkbook{"empty-cells.xlsx", "",
+                    "part xl/worksheets/sheet1.xml holds 600006 XML tags, more than the 500000"},
+        BadWorkbook{"huge-part.xlsx", "",
+                    "part xl/worksheets/sheet1.xml expands to 17825904 bytes, more than the "
+                    "16777216 a workbook part may have"}),
     [](const auto& info) {
       std::string name = info.param.name;
       for (char& c : name) {
