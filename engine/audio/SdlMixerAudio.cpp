@@ -172,6 +172,9 @@ struct SdlMixerAudio::Impl {
     state = State::Opening;
     opener = std::thread([this] {
       OpenDevice();
+      // SDL keeps per-thread error text for threads it did not start; free it before this one
+      // ends, or it outlives the thread.
+      SDL_TLSCleanup();
       done = true;
     });
   }
