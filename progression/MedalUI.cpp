@@ -1,11 +1,15 @@
 #include "progression/MedalUI.h"
 
+#include <string>
+
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/tween/Tween.h"
 #include "frame/HubWindows.h"
 #include "frame/SoundTool.h"
+#include "localisation/GameL.h"
 #include "progression/MedalData.h"
 #include "progression/MedalItem.h"
+#include "widgets/CommonFunc.h"
 
 ENGINE_REGISTER(MedalUI);
 
@@ -18,8 +22,16 @@ const bool registered = HubWindows::Register(HubWindows::Kind::XunZhang, [] {
 void MedalUI::Awake() {
   (void)registered;
   RegisterInstance();
+  int owned = 0;
   for (const auto& item : itemList) {
-    if (item) item->SetLockStatus();
+    if (!item) continue;
+    item->SetLockStatus();
+    if (!item->isLock) ++owned;
+  }
+  if (countTxt) {
+    countTxt->text =
+        CommonFunc::FillFormat(GameL::Key("L00117", "").value_or(""),
+                               {std::to_string(owned), std::to_string(itemList.size())});
   }
   // The board's gold sounds stay quiet behind the wall.
   SoundTool::isMuteMain = true;
@@ -64,5 +76,6 @@ void MedalUI::Reflect(engine::Fields<MedalUI>& f) {
       .Ref("descNameTxt", &MedalUI::descNameTxt)
       .Ref("starBg", &MedalUI::starBg)
       .Ref("descTxt", &MedalUI::descTxt)
+      .Ref("countTxt", &MedalUI::countTxt)
       .Handler("OnBtnBack", &MedalUI::OnBtnBack);
 }

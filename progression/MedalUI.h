@@ -23,6 +23,8 @@ class MedalUI : public WindowSingleton<MedalUI> {
   engine::Handle<engine::Transform> starBg;
   engine::Handle<engine::Text> descTxt;
   bool isShowDesc = false;
+  // How many medals are owned, of all of them, when the wall has a line for it.
+  engine::Handle<engine::Text> countTxt;
 
   void ShowDesc(int medalID);
   void HideDesc();

@@ -13,6 +13,7 @@
 #include "progression/MedalData.h"
 #include "progression/MedalReachUI.h"
 #include "progression/MedalUI.h"
+#include "tests/battle/FightFixture.h"
 #include "tests/economy/MainScreenFixture.h"
 
 namespace tankmerge::test {
@@ -190,6 +191,22 @@ TEST_F(MedalWindowsTest, HoldingAnIconSlidesInItsDescriptionOnce) {
   Step(0.3f);
   EXPECT_FALSE(wall->isShowDesc);
   EXPECT_NEAR(wall->descRoot->position().x, MedalUI::HiddenDescX, 0.01f);
+}
+
+class MedalsOfABattleTest : public FightFixture {};
+
+TEST_F(MedalsOfABattleTest, AQuickThreeStarWinAnnouncesItsMedalsInCheckOrder) {
+  PutFormation({{1, 10}, {3, 10}});
+  OpenFight(1);
+  Step(12.0f);  // two top tanks against the first level: a win within the minute
+  ASSERT_TRUE(GameData::GetMedalFinish(8));
+  ASSERT_TRUE(GameData::GetMedalFinish(1));
+  std::vector<std::string> names;
+  engine::Scene::Current().ForEach([&names](engine::GameObject& o) {
+    if (auto* p = o.GetComponent<MedalReachUI>()) names.push_back(p->descNameTxt->text);
+  });
+  // The best time is stored before the stars: the fast win's medal lies under the three stars'.
+  EXPECT_EQ(names, (std::vector{MedalData::GetName(8), MedalData::GetName(1)}));
 }
 
 }  // namespace
