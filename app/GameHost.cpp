@@ -107,7 +107,13 @@ bool GameHost::Screenshot(const std::string& file, std::string& error) {
       return false;
     }
   }
-  if (!FrontEnd::Screenshot(file)) {
+  bool ok = FrontEnd::Screenshot(file);
+  if (offscreenOpen_) {
+    // A headless run keeps no full-size canvas and pictures between shots.
+    FrontEnd::CloseDisplay();
+    offscreenOpen_ = false;
+  }
+  if (!ok) {
     error = "shot: cannot write '" + file + "'";
     return false;
   }

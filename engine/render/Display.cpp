@@ -1,18 +1,20 @@
 #include "engine/render/Display.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/input/EventSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Keyboard.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/PngWriter.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -297,21 +299,31 @@ bool Display::SaveScreenshot(const std::string& path, std::string& error) {
   drawer_->Draw();
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
-  if (!shot) {
-    error = std::string("screenshot: ") + SDL_GetError();
+  // Read back and written a strip of rows at a time: no second copy of the whole frame.
+  constexpr int kStripRows = 32;
+  const int pitch = w * 3;
+  std::vector<std::uint8_t> strip(static_cast<size_t>(pitch) * kStripRows);
+  PngWriter png;
+  if (!png.Open(path, w, h, error)) {
+    error = "screenshot: " + error;
     return false;
   }
-  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
-                                 shot->pitch) == 0;
-  if (!ok) {
-    error = std::string("screenshot: cannot read the frame: ") + SDL_GetError();
-  } else if (IMG_SavePNG(shot, path.c_str()) != 0) {
-    ok = false;
-    error = "screenshot: cannot write " + path + ": " + IMG_GetError();
+  for (int y = 0; y < h; y += kStripRows) {
+    SDL_Rect rows{0, y, w, std::min(kStripRows, h - y)};
+    if (SDL_RenderReadPixels(renderer_, &rows, SDL_PIXELFORMAT_RGB24, strip.data(), pitch) != 0) {
+      error = std::string("screenshot: cannot read the frame: ") + SDL_GetError();
+      return false;
+    }
+    if (!png.WriteRows(strip.data(), rows.h, static_cast<size_t>(pitch), error)) {
+      error = "screenshot: " + error;
+      return false;
+    }
   }
-  SDL_FreeSurface(shot);
-  return ok;
+  if (!png.Finish(error)) {
+    error = "screenshot: " + error;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace engine

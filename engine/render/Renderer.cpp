@@ -101,6 +101,21 @@ SDL_Surface* RasteriseSvg(const Sprite& sprite, int width, int height) {
   return raster;
 }
 
+// True when no pixel lets anything behind it show through.
+bool Opaque(SDL_Surface* surface) {
+  if (!surface->format->Amask) return true;
+  if (surface->format->BytesPerPixel != 4) return false;
+  const Uint32 mask = surface->format->Amask;
+  for (int y = 0; y < surface->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                      y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      if ((row[x] & mask) != mask) return false;
+    }
+  }
+  return true;
+}
+
 void Release(auto& cached) {
   if (cached.texture) SDL_DestroyTexture(cached.texture);
 }
@@ -195,8 +210,6 @@ void Renderer::Draw() {
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
 
   const Camera* camera = Camera::FirstEnabled();
   Camera referenceCanvas;
@@ -212,9 +225,14 @@ void Renderer::Draw() {
   int top = static_cast<int>(std::lround(static_cast<float>(outH) - vp.y - vp.height));
   SDL_Rect canvas{left, top, static_cast<int>(std::lround(vp.x + vp.width)) - left,
                   static_cast<int>(std::lround(static_cast<float>(outH) - vp.y)) - top};
+  if (RasteriseNewSvgs(canvasToOutput, canvas, outW, outH)) {
+    ++stats_.clearsSkipped;
+  } else {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
   // Whatever lies outside the canvas stays in the bars, as it would off a phone's screen.
   SDL_RenderSetClipRect(renderer_, &canvas);
-  RasteriseNewSvgs(canvasToOutput);
   for (const auto& root : Scene::Current().Roots()) {
     Walk(*root, canvasToOutput,
          [this](const GameObject& object, const Affine2D& toOutput,
@@ -248,7 +266,8 @@ void Renderer::DrawImage(const Image& image, const Affine2D& toOutput,
   }
 }
 
-void Renderer::RasteriseNewSvgs(const Affine2D& canvasToOutput) {
+bool Renderer::RasteriseNewSvgs(const Affine2D& canvasToOutput, const SDL_Rect& canvas, int outW,
+                                int outH) {
   struct Job {
     std::shared_ptr<Sprite> sprite;
     PictureKey key;
@@ -256,12 +275,33 @@ void Renderer::RasteriseNewSvgs(const Affine2D& canvasToOutput) {
   };
   std::vector<Job> jobs;
   int budget = 0;
+  // An image drawn untinted, unfaded and whole over the entire output: when its picture is
+  // opaque (or it has none), the frame needs no clear.
+  const bool canvasIsOutput =
+      canvas.x <= 0 && canvas.y <= 0 && canvas.x + canvas.w >= outW && canvas.y + canvas.h >= outH;
+  std::vector<std::pair<PictureKey, bool>> covers;  // (picture, plain) of covering images
   for (const auto& root : Scene::Current().Roots()) {
     Walk(*root, canvasToOutput,
          [&](const GameObject& object, const Affine2D& toOutput, const RectTransform::Rect& rect) {
            for (const auto& component : object.components()) {
              auto* image = dynamic_cast<const Image*>(component.get());
-             if (!image || !image->sprite || !image->sprite->isSvg) continue;
+             if (!image) continue;
+             if (canvasIsOutput && image->color.a >= 1 && image->fillAmount >= 1 &&
+                 Upright(toOutput)) {
+               // The same whole pixels DrawRect fills.
+               Vector2 topLeft = toOutput.Apply({rect.xMin, rect.yMin + rect.height});
+               long x = std::lround(topLeft.x), y = std::lround(topLeft.y);
+               long w = std::lround(rect.width * toOutput.a);
+               long h = std::lround(rect.height * -toOutput.d);
+               if (x <= 0 && y <= 0 && x + w >= outW && y + h >= outH && !image->preserveAspect) {
+                 if (!image->sprite) {
+                   covers.push_back({{}, true});
+                 } else if (auto place = Place(*image, toOutput, rect)) {
+                   covers.push_back({KeyFor(*image->sprite, place->width, place->height), false});
+                 }
+               }
+             }
+             if (!image->sprite || !image->sprite->isSvg) continue;
              auto place = Place(*image, toOutput, rect);
              if (!place) continue;
              PictureKey key = KeyFor(*image->sprite, place->width, place->height);
@@ -295,6 +335,11 @@ void Renderer::RasteriseNewSvgs(const Affine2D& canvasToOutput) {
     Store(job.key, job.surface, true);
   }
   rasterisedThisFrame_ += budget;
+  return std::any_of(covers.begin(), covers.end(), [&](const auto& cover) {
+    if (cover.second) return true;
+    auto it = pictures_.find(cover.first);
+    return it != pictures_.end() && it->second.texture && it->second.opaque;
+  });
 }
 
 void Renderer::DrawText(const Text& text, const Affine2D& toOutput,
@@ -369,6 +414,8 @@ void Renderer::DrawRect(const Affine2D& m, const RectTransform::Rect& rect, bool
   if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 
   if (Upright(m)) {
+    // An opaque picture drawn unfaded is a plain copy: blending it would change nothing.
+    if (tex && texture->opaque && a == 255) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
     // Whole pixels, so a picture rasterised at its drawn size is copied one to one.
     Vector2 topLeft = m.Apply({rect.xMin, rect.yMin + rect.height});
     int w = static_cast<int>(std::lround(rect.width * m.a));
@@ -491,6 +538,7 @@ Renderer::Cached* Renderer::Store(const PictureKey& key, SDL_Surface* surface, b
     cached.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     cached.width = surface->w;
     cached.height = surface->h;
+    cached.opaque = Opaque(surface);
     // Drawn one to one this changes nothing; scaled (a GPU, or a stand-in size) it is smooth.
     if (cached.texture) SDL_SetTextureScaleMode(cached.texture, SDL_ScaleModeLinear);
     if (owned) SDL_FreeSurface(surface);

@@ -44,6 +44,7 @@ class Renderer {
   struct Stats {
     size_t pictureRasterisations = 0;  // decoded or rasterised pictures, at some size
     size_t textRasterisations = 0;
+    size_t clearsSkipped = 0;  // frames whose background covered the whole output
   };
   const Stats& stats() const { return stats_; }
   void ClearCaches();
@@ -53,6 +54,7 @@ class Renderer {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     unsigned long lastFrame = 0;
+    bool opaque = false;  // every pixel fully covers: copied without blending
   };
   struct Decoded {
     SDL_Surface* surface = nullptr;
@@ -61,8 +63,9 @@ class Renderer {
   using PictureKey = std::tuple<std::string, int, int>;  // file, drawn width, drawn height
 
   // Rasterises, side by side on several threads, the SVG sizes this frame will draw that are not
-  // cached yet (within the frame's budget when a near size can stand in).
-  void RasteriseNewSvgs(const Affine2D& canvasToOutput);
+  // cached yet (within the frame's budget when a near size can stand in). True when an opaque
+  // picture or plain rectangle will cover the whole output, so nothing needs clearing first.
+  bool RasteriseNewSvgs(const Affine2D& canvasToOutput, const SDL_Rect& canvas, int outW, int outH);
   void DrawImage(const Image& image, const Affine2D& toOutput, const RectTransform::Rect& rect);
   void DrawText(const Text& text, const Affine2D& toOutput, const RectTransform::Rect& rect);
   void DrawLabel(const GuiLabel& label, float screenToOutputX, float screenToOutputY);

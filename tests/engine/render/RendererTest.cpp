@@ -214,6 +214,33 @@ TEST_F(RendererTest, CanvasIsLetterboxedIntoAnOutputOfAnotherShape) {
   SDL_FreeSurface(tall);
 }
 
+// A frame whose background covers the whole output, opaque, is drawn without clearing it first;
+// anything that lets the frame before show through (a fade, a gap, a see-through picture) clears.
+TEST_F(RendererTest, AnOpaqueBackgroundOverTheWholeOutputNeedsNoClear) {
+  GameObject* back = Box("Back", nullptr, {0, 0}, {1080, 1920}, kRed);
+  Draw();
+  EXPECT_EQ(renderer->stats().clearsSkipped, 1u);
+  EXPECT_EQ(At(0, 0), (Rgb{255, 0, 0}));
+
+  back->GetComponent<Image>()->color = {1, 0, 0, 0.5f};
+  Draw();
+  EXPECT_EQ(renderer->stats().clearsSkipped, 1u);
+  EXPECT_TRUE(Near(At(0, 0), {128, 0, 0}));  // over black, not over last frame's red
+
+  back->GetComponent<Image>()->color = kWhite;
+  back->GetComponent<Image>()->sprite = Quadrants();  // an opaque picture
+  Draw();
+  Draw();
+  EXPECT_EQ(renderer->stats().clearsSkipped, 2u) << "once its picture is made";
+  EXPECT_TRUE(Near(At(-300, 500), {255, 0, 0}));
+  EXPECT_TRUE(Near(At(300, -500), {255, 255, 255}));
+
+  back->transform()->sizeDelta = {1000, 1920};  // a gap at the sides
+  Draw();
+  EXPECT_EQ(renderer->stats().clearsSkipped, 2u);
+  EXPECT_EQ(At(-530, 0), kBlack);
+}
+
 TEST_F(RendererTest, SceneCameraDecidesTheCanvasSize) {
   GameObject* cameraObject = Scene::Current().CreateGameObject("UICamera");
   cameraObject->AddComponent<Camera>()->referenceResolution = {540, 960};  // twice as close
