@@ -66,10 +66,6 @@ void FightUI::Start() {
   GuideCheck::Run(GuideStyle::Fight);
 }
 
-void FightUI::OnDestroy() {
-  if (instance.get() == this) instance = {};
-}
-
 void FightUI::ShowUI(int id) {
   levelID = id;
   if (bgRoot) MyLoad::LoadOb("FightUI/BGL/" + std::to_string(levelID), bgRoot.get(), true, false);
@@ -305,8 +301,7 @@ void FightUI::OnBtnBackClick() {
   isFighting = false;
   isOver = true;
   ClearAllShots();
-  Close();
-  instance = {};
+  CloseInstance();
   if (MusicManager* music = MusicManager::instance.get()) music->PlayBGM("FuBen");
 }
 

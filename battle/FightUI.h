@@ -82,7 +82,6 @@ class FightUI : public WindowSingleton<FightUI> {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
 
   static void Reflect(engine::Fields<FightUI>& f);
 

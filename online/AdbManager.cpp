@@ -167,8 +167,4 @@ void AdbManager::SkipToApp(const std::string& appName, const std::string& httpPa
   engine::Application::OpenURL(httpPath);
 }
 
-void AdbManager::OnDestroy() {
-  if (instance.get() == this) instance = {};
-}
-
 void AdbManager::Reflect(engine::Fields<AdbManager>&) {}

@@ -44,7 +44,6 @@ class AdbManager : public engine::Behaviour {
   static std::string PictureName(int k);
 
   void Start() override;
-  void OnDestroy() override;
 
   static void Reflect(engine::Fields<AdbManager>& f);
 

@@ -30,7 +30,7 @@ void AdbUI::ShowUI(const std::string& content, std::shared_ptr<engine::Sprite> p
   cdTime = seconds;
   if (!picture) {
     NotifyUI::Show("请稍候再试...", 1);
-    Close();
+    CloseInstance();
     return;
   }
   if (iconImg) {
@@ -98,17 +98,12 @@ void AdbUI::OnBtnBack() {
               if (self)
                 self->Invoke(
                     [self] {
-                      if (self) self->Close();
+                      if (self) self->CloseInstance();
                     },
                     CloseDelay);
             });
       },
       RewardShowDelay);
-}
-
-void AdbUI::Close() {
-  if (instance.get() == this) instance = {};
-  UIBase::Close();
 }
 
 void AdbUI::Start() {

@@ -38,7 +38,6 @@ class AdbUI : public WindowSingleton<AdbUI> {
   void CalCDTime();
   void OpenURL();
   void OnBtnBack();
-  void Close() override;
 
   // "金币+3000" in the run's language.
   static std::string RewardText(int gold);

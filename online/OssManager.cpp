@@ -192,8 +192,4 @@ void OssManager::Awake() {
   instance = SelfAs<OssManager>();
 }
 
-void OssManager::OnDestroy() {
-  if (instance.get() == this) instance = {};
-}
-
 void OssManager::Reflect(engine::Fields<OssManager>&) {}

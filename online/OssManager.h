@@ -60,7 +60,6 @@ class OssManager : public engine::Behaviour {
   static bool WriteCache(const std::string& file, const std::string& content, std::string& error);
 
   void Awake() override;
-  void OnDestroy() override;
 
   static void Reflect(engine::Fields<OssManager>& f);
 

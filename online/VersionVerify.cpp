@@ -44,8 +44,7 @@ void VersionVerify::OpenURL() {
 }
 
 void VersionVerify::OnBtnClose() {
-  if (instance.get() == this) instance = {};
-  Close();
+  CloseInstance();
 }
 
 void VersionVerify::Start() {
