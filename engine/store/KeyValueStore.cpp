@@ -5,6 +5,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "engine/platform/Log.h"
@@ -33,11 +34,23 @@ struct Change {
   std::string text;
 };
 
+// A key's value as the database holds it, kept in memory once read or written: the rules the
+// game runs every second read the same keys again and again.
+struct Value {
+  bool present = false;
+  int type = kIntType;
+  int intValue = 0;
+  std::string text;
+};
+
 struct StoreState {
   sqlite3* db = nullptr;  // the file's database, or an in-memory one while none is open
   bool fileBacked = false;
   std::string saveProblem;      // why this run is not saved; empty while it is
   std::vector<Change> pending;  // the open transaction's changes
+  // The reads and writes of `db`, prepared once each (keyed by their SQL text's address).
+  std::map<const char*, sqlite3_stmt*> statements;
+  std::map<std::string, Value, std::less<>> values;  // keys read or written since the open
 };
 
 // Test hooks outlive Open and Close: a test sets them before the run it crashes or faults.
@@ -72,6 +85,27 @@ StatementPtr Prepare(sqlite3* db, const char* sql) {
   sqlite3_stmt* stmt = nullptr;
   sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
   return StatementPtr(stmt, &sqlite3_finalize);
+}
+
+// A statement of the store's database, prepared on its first use and kept: the caller's pointer
+// resets it rather than finalising it. Other databases (copies being made) prepare afresh.
+StatementPtr Reused(sqlite3* db, const char* sql) {
+  StoreState& state = State();
+  if (db != state.db) return Prepare(db, sql);
+  sqlite3_stmt*& stmt = state.statements[sql];
+  if (!stmt && sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+  }
+  if (!stmt) return StatementPtr(nullptr, &sqlite3_finalize);
+  sqlite3_clear_bindings(stmt);
+  return StatementPtr(stmt, &sqlite3_reset);
+}
+
+// Before the store's database closes: a statement left unfinalised would keep it open.
+void ForgetStatements() {
+  for (auto& [sql, stmt] : State().statements) sqlite3_finalize(stmt);
+  State().statements.clear();
 }
 
 // An empty view may have no data pointer, which SQLite would bind as NULL rather than "".
@@ -194,9 +228,11 @@ sqlite3* OpenChecked(const fs::path& file, OpenFailure& failure) {
     fail(SQLITE_FULL, sqlite3_errstr(SQLITE_FULL));
     return nullptr;
   }
-  // WAL with full sync: each committed set is on the disk before the setter returns.
+  // WAL with normal sync: a committed set is in the log before the setter returns, so a crash or
+  // a kill of the game loses nothing; only a power cut can lose the last commits (never the
+  // file), and no commit waits for the disk on the game's thread.
   if ((rc = Run(db.get(), "PRAGMA journal_mode=WAL")) != SQLITE_OK ||
-      (rc = Run(db.get(), "PRAGMA synchronous=FULL")) != SQLITE_OK ||
+      (rc = Run(db.get(), "PRAGMA synchronous=NORMAL")) != SQLITE_OK ||
       (rc = Run(db.get(), kCreateTable)) != SQLITE_OK) {
     fail(rc, sqlite3_errmsg(db.get()));
     return nullptr;
@@ -321,7 +357,7 @@ int Make(sqlite3* db, const Change& change, std::string& error) {
   const char* sql = "INSERT OR REPLACE INTO kv(key, type, ivalue, svalue) VALUES(?1, ?2, ?3, ?4)";
   if (change.kind == Change::Kind::Delete) sql = "DELETE FROM kv WHERE key = ?1";
   if (change.kind == Change::Kind::DeleteAll) sql = "DELETE FROM kv";
-  StatementPtr stmt = Prepare(db, sql);
+  StatementPtr stmt = Reused(db, sql);
   int rc = sqlite3_errcode(db);
   if (stmt) {
     if (change.kind != Change::Kind::DeleteAll) BindText(stmt.get(), 1, change.key);
@@ -347,10 +383,12 @@ void StopSaving(const std::string& reason) {
   const bool inTransaction = InTransaction(file);
   if (inTransaction) Run(file, "ROLLBACK");
   sqlite3* memory = CopyIntoMemory(file);
+  ForgetStatements();
   sqlite3_close_v2(file);
   state.db = memory;
   state.fileBacked = false;
   state.saveProblem = reason;
+  if (!memory) state.values.clear();  // the run starts again from an empty store
   Log::Warning("store: " + reason + "; the file is left as it is and nothing more is saved in " +
                "this run: values are kept in memory" +
                (memory ? "" : " (what the file held could not be read)"));
@@ -378,6 +416,16 @@ void Apply(Change change, const std::string& what) {
     Log::Warning("store: could not save " + what + ": " + error);
     return;
   }
+  auto& values = State().values;
+  if (change.kind == Change::Kind::DeleteAll) {
+    values.clear();
+  } else {
+    Value& value = values[change.key];
+    value.present = change.kind == Change::Kind::Put;
+    value.type = change.type;
+    value.intValue = change.intValue;
+    value.text = change.kind == Change::Kind::Put ? change.text : std::string();
+  }
   if (InTransaction(db)) {
     State().pending.push_back(std::move(change));
   } else if (State().fileBacked) {
@@ -390,19 +438,29 @@ void Put(std::string_view key, int type, int intValue, std::string_view text) {
         "key " + Log::Quote(key));
 }
 
-// The key's row (type, ivalue, svalue), or null when it has none.
-StatementPtr Find(std::string_view key) {
+// The key's value: from memory when it was read or written before, else from the database (a
+// read that fails is not remembered, so the next one tries again).
+const Value& Read(std::string_view key) {
+  static const Value kNone;
+  auto& values = State().values;
+  if (auto it = values.find(key); it != values.end()) return it->second;
   sqlite3* db = Db();
-  if (!db) return StatementPtr(nullptr, &sqlite3_finalize);
-  StatementPtr stmt = Prepare(db, "SELECT type, ivalue, svalue FROM kv WHERE key = ?1");
-  if (!stmt) return stmt;
+  if (!db) return kNone;
+  StatementPtr stmt = Reused(db, "SELECT type, ivalue, svalue FROM kv WHERE key = ?1");
+  if (!stmt) return kNone;
   BindText(stmt.get(), 1, key);
+  Value value;
   int rc = sqlite3_step(stmt.get());
-  if (rc == SQLITE_ROW) return stmt;
-  if (rc != SQLITE_DONE) {
+  if (rc == SQLITE_ROW) {
+    value.present = true;
+    value.type = sqlite3_column_int(stmt.get(), 0);
+    value.intValue = sqlite3_column_int(stmt.get(), 1);
+    value.text = ColumnText(stmt.get(), 2);
+  } else if (rc != SQLITE_DONE) {
     Log::Warning("store: could not read key " + Log::Quote(key) + ": " + sqlite3_errmsg(db));
+    return kNone;
   }
-  return StatementPtr(nullptr, &sqlite3_finalize);
+  return values.emplace(std::string(key), std::move(value)).first->second;
 }
 }  // namespace
 
@@ -445,6 +503,7 @@ bool KeyValueStore::Open(const fs::path& dbFile) {
 
 void KeyValueStore::Close() {
   StoreState& state = State();
+  ForgetStatements();
   if (state.db) sqlite3_close_v2(state.db);
   state = StoreState{};
 }
@@ -462,9 +521,8 @@ void KeyValueStore::SetSaveProblemListener(std::function<void(const std::string&
 }
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) {
-  StatementPtr row = Find(key);
-  if (!row || sqlite3_column_int(row.get(), 0) != kIntType) return defaultValue;
-  return sqlite3_column_int(row.get(), 1);
+  const Value& value = Read(key);
+  return value.present && value.type == kIntType ? value.intValue : defaultValue;
 }
 
 void KeyValueStore::SetInt(std::string_view key, int value) {
@@ -472,9 +530,8 @@ void KeyValueStore::SetInt(std::string_view key, int value) {
 }
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) {
-  StatementPtr row = Find(key);
-  if (!row || sqlite3_column_int(row.get(), 0) != kTextType) return std::string(defaultValue);
-  return ColumnText(row.get(), 2);
+  const Value& value = Read(key);
+  return value.present && value.type == kTextType ? value.text : std::string(defaultValue);
 }
 
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
@@ -482,7 +539,7 @@ void KeyValueStore::SetString(std::string_view key, std::string_view value) {
 }
 
 bool KeyValueStore::HasKey(std::string_view key) {
-  return Find(key) != nullptr;
+  return Read(key).present;
 }
 
 void KeyValueStore::DeleteKey(std::string_view key) {
@@ -528,6 +585,7 @@ void KeyValueStore::CommitTransaction() {
   }
   Log::Warning("store: could not commit a transaction: " + error);
   if (InTransaction(db)) Run(db, "ROLLBACK");
+  State().values.clear();  // what the rollback undid is read again
   State().pending.clear();
 }
 
@@ -535,6 +593,7 @@ void KeyValueStore::RollbackTransaction() {
   sqlite3* db = Db();
   if (InTransaction(db)) Run(db, "ROLLBACK");
   State().pending.clear();
+  State().values.clear();  // what the rollback undid is read again
 }
 
 std::vector<KeyValueStore::Entry> KeyValueStore::All() {

@@ -8,6 +8,9 @@
 // memory, the run plays from that copy, and SaveProblem() says why nothing is being saved. The
 // same happens when a write fails during the run. While no database is open, values live in
 // memory too, so tests and tools can use the store without a file.
+//
+// Reads are served from memory once a key has been read or written: the open file is the
+// game's own, and what another program writes into it shows from the next open.
 #include <filesystem>
 #include <functional>
 #include <string>

@@ -343,6 +343,27 @@ TEST_F(KeyValueStoreTest, KilledProcessLosesNoValueAlreadySet) {
 
 // The writes of one action land together: a kill inside the scope keeps none of them, reads
 // inside see them, nested scopes commit with the outermost, and an exception rolls back.
+// Reads come from memory once a key was read or written: the file is the game's own while it
+// is open, and what another program writes into it meanwhile shows only from the next open.
+TEST_F(KeyValueStoreTest, ReadsAreServedFromMemoryWhileTheStoreIsOpen) {
+  ASSERT_TRUE(KeyValueStore::Open(DbFile()));
+  KeyValueStore::SetInt("gold", 5);
+  EXPECT_EQ(KeyValueStore::GetInt("missing", -1), -1);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(DbFile().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other,
+                         "UPDATE kv SET ivalue = 7 WHERE key = 'gold';"
+                         "INSERT INTO kv VALUES('missing', 0, 3, NULL)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_EQ(KeyValueStore::GetInt("gold"), 5);
+  EXPECT_FALSE(KeyValueStore::HasKey("missing"));
+  Reopen();
+  EXPECT_EQ(KeyValueStore::GetInt("gold"), 7);
+  EXPECT_EQ(KeyValueStore::GetInt("missing"), 3);
+}
+
 TEST_F(KeyValueStoreTest, TransactionScopeCommitsTogetherOrNotAtAll) {
   ASSERT_TRUE(KeyValueStore::Open(DbFile()));
   KeyValueStore::SetInt("stage1", 3);
