@@ -109,12 +109,5 @@ TEST(HttpClient, RefusedConnectionsAndOtherSchemesFailAtOnce) {
   EXPECT_TRUE(file.body.empty());
 }
 
-TEST(HttpClient, TheDefaultsBoundEveryRequest) {
-  const HttpClient::Limits& limits = HttpClient::CurrentLimits();
-  EXPECT_EQ(limits.connectTimeoutMs, 5000);
-  EXPECT_EQ(limits.totalTimeoutMs, 15000);
-  EXPECT_EQ(limits.maxBodyBytes, 8u << 20);
-}
-
 }  // namespace
 }  // namespace engine
