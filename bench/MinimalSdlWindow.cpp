@@ -1,10 +1,14 @@
-// The yardstick for the start-up measure: a program that does nothing but open a window with
-// SDL's default renderer, present one cleared frame and exit.
+// The yardstick for the start-up and idle measures: a program that does nothing but open a
+// window with SDL's default renderer and present one cleared frame, then exit; or, given a
+// number of seconds, clear and present at 60 frames a second for that long (the idle yardstick).
+//   MinimalSdlWindow [SECONDS]
 #include <SDL2/SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 
-int main() {
+int main(int argc, char** argv) {
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 0;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "MinimalSdlWindow: %s\n", SDL_GetError());
     return 1;
@@ -16,9 +20,22 @@ int main() {
     std::fprintf(stderr, "MinimalSdlWindow: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  SDL_RenderPresent(renderer);
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  const Uint64 start = SDL_GetPerformanceCounter();
+  Uint64 next = start;
+  do {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    next += frequency / 60;
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (next > now) SDL_Delay(static_cast<Uint32>((next - now) * 1000 / frequency));
+  } while (static_cast<double>(SDL_GetPerformanceCounter() - start) /
+               static_cast<double>(frequency) <
+           seconds);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();
