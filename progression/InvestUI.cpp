@@ -142,10 +142,6 @@ void InvestUI::OnBtnCloseRule() {
   if (ruleOb) ruleOb->SetActive(false);
 }
 
-void InvestUI::OnDestroy() {
-  if (instance.get() == this) instance = {};
-}
-
 void InvestUI::Reflect(engine::Fields<InvestUI>& f) {
   f.RefList("itemList", &InvestUI::itemList)
       .Ref("investSelectOb", &InvestUI::investSelectOb)

@@ -60,7 +60,6 @@ class InvestUI : public WindowSingleton<InvestUI> {
 
   void Awake() override;
   void Update() override;
-  void OnDestroy() override;
 
   static void Reflect(engine::Fields<InvestUI>& f);
 };

@@ -105,10 +105,6 @@ void MedalReachUI::OnBtnBack() {
   if (instance.get() == this) instance = {};
 }
 
-void MedalReachUI::OnDestroy() {
-  if (instance.get() == this) instance = {};
-}
-
 void MedalReachUI::Reflect(engine::Fields<MedalReachUI>& f) {
   f.Ref("playRoot", &MedalReachUI::playRoot)
       .RefList("titleHua", &MedalReachUI::titleHua)

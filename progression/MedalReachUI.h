@@ -43,7 +43,6 @@ class MedalReachUI : public WindowSingleton<MedalReachUI> {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
   static void Reflect(engine::Fields<MedalReachUI>& f);
 

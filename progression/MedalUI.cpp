@@ -66,10 +66,6 @@ void MedalUI::OnBtnBack() {
   SoundTool::isMuteMain = false;
 }
 
-void MedalUI::OnDestroy() {
-  if (instance.get() == this) instance = {};
-}
-
 void MedalUI::Reflect(engine::Fields<MedalUI>& f) {
   f.RefList("itemList", &MedalUI::itemList)
       .Ref("descRoot", &MedalUI::descRoot)

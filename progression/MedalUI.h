@@ -32,7 +32,6 @@ class MedalUI : public WindowSingleton<MedalUI> {
 
   void Awake() override;
   void Update() override;
-  void OnDestroy() override;
 
   static void Reflect(engine::Fields<MedalUI>& f);
 };
