@@ -95,6 +95,31 @@ TEST_F(BoardResilienceTest, ATankThatCannotBeBuiltLeavesEverySlotAsItWas) {
   EXPECT_EQ(Stage(3)->tankID, 1);
 }
 
+// A slot whose template gives its number as text keeps no number: the field is reported, and
+// the slot's tank is kept out of the records rather than written as "stage0".
+TEST_F(BoardResilienceTest, ASlotWithoutAValidNumberWritesNoRecord) {
+  BootScreen();
+  auto t = engine::Templates::Parse(
+      R"({"name": "TankStage13", "children": [{"name": "TankRoot"}],
+          "components": [{"type": "TankStage", "stageIndex": "3", "tankRoot": "TankRoot"}]})",
+      "Prefabs/Test/TextNumberedSlot");
+  ASSERT_NE(t, nullptr);
+  engine::GameObject* slot = engine::Templates::Instantiate(*t, nullptr);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(WarningsWith("Prefabs/Test/TextNumberedSlot: TankStage13: TankStage.stageIndex").size(),
+            1u)
+      << ::testing::PrintToString(warnings);
+  TankStage* stage = slot->GetComponent<TankStage>();
+  EXPECT_EQ(stage->stageIndex, 0);
+  const auto before = engine::KeyValueStore::All().size();
+  ASSERT_TRUE(stage->AddTank(2));
+  EXPECT_EQ(stage->tankID, 2);
+  stage->ClearTank();
+  EXPECT_FALSE(engine::KeyValueStore::HasKey("stage0"));
+  EXPECT_EQ(engine::KeyValueStore::All().size(), before);
+  EXPECT_EQ(WarningsWith("TankStage13 has no slot number").size(), 2u);
+}
+
 // Read-only or full at the start: the board is the saved board, the player is told that progress
 // is not being saved, play goes on, and the file is the same byte for byte afterwards.
 TEST_F(BoardResilienceTest, AStoreThatCannotBeWrittenIsPlayedFromAndLeftAlone) {
