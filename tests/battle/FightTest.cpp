@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "battle/Test.h"
 #include "economy/TotalGold.h"
 #include "engine/time/GameTime.h"
 #include "frame/GameData.h"
+#include "frame/MyLoad.h"
 #include "tables/LevelData.h"
 #include "tables/TankData.h"
 #include "tests/battle/FightFixture.h"
@@ -512,6 +514,33 @@ TEST_F(FightTest, ALevelWithoutARowStartsNoBattle) {
   EXPECT_FALSE(Shown("//YouWin"));
   EXPECT_EQ(GameData::GetLevelWinCount(), 0);
   EXPECT_EQ(ShotSounds(), 0);
+}
+
+TEST_F(FightTest, TheFiringToolMakesOneTankFireAtAnotherOutsideABattle) {
+  BootScreen();
+  engine::GameObject* bench = Place(R"({"name": "Bench", "size": [1080, 1920]})");
+  engine::GameObject* shooter =
+      MyLoad::LoadOb("Tank/Tank3", bench, {-200, -300, 0}, {1, 1, 1}, true, false);
+  engine::GameObject* target =
+      MyLoad::LoadOb("Tank/Tank5", bench, {200, 300, 0}, {1, 1, 1}, true, false);
+  ASSERT_TRUE(shooter && target);
+  auto* tool = bench->AddComponent<::Test>();
+  tool->myTank = shooter->GetComponent<Tank>();
+  tool->targetTank = target->GetComponent<Tank>();
+  Frames(1);
+  tool->OnPlay();
+  EXPECT_TRUE(tool->myTank->isPlaying);
+  Frames(1);
+  EXPECT_FALSE(tool->myTank->isPlaying);
+  ASSERT_EQ(tool->myTank->bulletList.size(), 1u);
+  // The turret turned towards the target, up and to the right: its barrel points that way.
+  const float turn = tool->myTank->towerTra1->localEulerAngles.z;
+  EXPECT_GT(turn, 0.0f);
+  EXPECT_LT(turn, 90.0f);
+  Step(0.5f);
+  // A tank that never entered a battle keeps its starting values: 1000 hit points, hits of 1.
+  EXPECT_EQ(tool->targetTank->remainHp, 999);
+  EXPECT_TRUE(tool->myTank->bulletList.empty() || !tool->myTank->bulletList[0]);
 }
 
 }  // namespace
