@@ -10,7 +10,6 @@
 #include "engine/store/StoreTransaction.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
-#include "engine/ui/RectTransformUtility.h"
 #include "frame/GameData.h"
 #include "frame/InfoUI.h"
 #include "frame/Main.h"
@@ -26,11 +25,6 @@
 ENGINE_REGISTER(TankStage);
 
 namespace {
-// A tank on the board is drawn smaller than its template; the top tank's template is drawn
-// twice as large as the others, so it gets half the factor.
-constexpr float BoardScale = 0.6f;
-constexpr float TopTankBoardScale = 0.3f;
-
 // Drop targets that take a tank off the board into the inventory.
 bool IsEnlistTarget(const std::string& name) {
   return name == "BtnConvert" || name == "Content";
@@ -41,15 +35,27 @@ void TellHubDragging(bool dragging) {
 }
 }  // namespace
 
+engine::GameObject* TankStage::CreateTank(int id, engine::GameObject* parent) {
+  return MyLoad::LoadOb("Tank/Tank" + std::to_string(id), parent, true, false);
+}
+
+engine::GameObject* TankStage::CreateSlotTank(int id, engine::GameObject* parent) {
+  constexpr float SlotScale = 0.6f;
+  constexpr float TopTankSlotScale = 0.3f;
+  engine::GameObject* tank = CreateTank(id, parent);
+  if (tank) {
+    engine::Transform& t = *tank->transform();
+    t.localScale = t.localScale * (id == GameConst::MaxTankLevel ? TopTankSlotScale : SlotScale);
+  }
+  return tank;
+}
+
 engine::GameObject* TankStage::MakeTank(int id) const {
-  engine::GameObject* ob =
-      MyLoad::LoadOb("Tank/Tank" + std::to_string(id), tankRoot.get(), true, false);
+  engine::GameObject* ob = CreateSlotTank(id, tankRoot.get());
   if (!ob) {
     DDD::DEvent("kv TankStage: tank", id, "cannot be built, slot", stageIndex, "stays as it was");
     return nullptr;
   }
-  engine::Transform& t = *ob->transform();
-  t.localScale = t.localScale * (id == GameConst::MaxTankLevel ? TopTankBoardScale : BoardScale);
   return ob;
 }
 
@@ -136,12 +142,6 @@ void TankStage::Start() {
   };
 }
 
-bool TankStage::PointerWorldPoint(engine::Vector2 screenPoint, engine::Vector3& world) const {
-  const engine::Camera* camera = Main::instance ? Main::instance->UICamera.get() : nullptr;
-  return engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(
-      tankRct.get(), screenPoint, camera, world);
-}
-
 void TankStage::OnBeginDrag(const engine::PointerEventData& e) {
   TankUI* board = TankUI::instance.get();
   if (isEmpty() || !board || !tankRct) return;
@@ -150,12 +150,12 @@ void TankStage::OnBeginDrag(const engine::PointerEventData& e) {
   DDD::DD("kv 开始拖动了....");
   if (board->dragRoot) tankRct->SetParent(board->dragRoot.get(), true);
   engine::Vector3 p;
-  if (PointerWorldPoint(e.position, p)) offset = tankRct->position() - p;
+  if (Main::PointerWorldPoint(tankRct.get(), e.position, p)) offset = tankRct->position() - p;
 }
 
 void TankStage::OnDrag(const engine::PointerEventData& e) {
   engine::Vector3 p;
-  if (!tankRct || !PointerWorldPoint(e.position, p)) return;
+  if (!tankRct || !Main::PointerWorldPoint(tankRct.get(), e.position, p)) return;
   tankRct->SetPosition({offset.x + p.x, offset.y + p.y, 0});
 }
 

@@ -39,6 +39,14 @@ class TankStage : public engine::Behaviour {
 
   bool isEmpty() const { return tankID <= 0; }
 
+  // The tank's object made from its template "Tank/Tank<id>" under parent, at the template's
+  // scale; none when there is no such template. The board, the formation and the battle share
+  // the templates.
+  static engine::GameObject* CreateTank(int tankID, engine::GameObject* parent);
+  // The same at the size a tank has in a slot: 0.6 of the template's scale; the top tank's
+  // template is drawn twice as large as the others, so it gets 0.3.
+  static engine::GameObject* CreateSlotTank(int tankID, engine::GameObject* parent);
+
   // Puts a tank into the slot, in place of any it holds, and stores the slot. A tank whose
   // template cannot be built leaves the slot as it was: false.
   bool AddTank(int tankID);
@@ -68,6 +76,4 @@ class TankStage : public engine::Behaviour {
   void SaveSlot() const;
   // Where the tank let go at a screen point ends up: enlisted, moved, swapped or merged.
   void DropAt(engine::Vector2 screenPoint);
-  // The pointer's world point on the plane of the dragged part, through the UI camera.
-  bool PointerWorldPoint(engine::Vector2 screenPoint, engine::Vector3& world) const;
 };

@@ -8,6 +8,7 @@
 #include "engine/platform/Keyboard.h"
 #include "engine/platform/Screen.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "frame/GameData.h"
 #include "frame/NotifyUI.h"
 #include "frame/OnlineHooks.h"
@@ -15,6 +16,13 @@
 #include "localisation/GameL.h"
 
 ENGINE_REGISTER(Main);
+
+bool Main::PointerWorldPoint(const engine::RectTransform* rect, engine::Vector2 screenPoint,
+                             engine::Vector3& world) {
+  const engine::Camera* camera = instance ? instance->UICamera.get() : nullptr;
+  return engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(rect, screenPoint, camera,
+                                                                          world);
+}
 
 void Main::SetMuteStatus(bool isMute) {
   for (auto& source : allAudio) {

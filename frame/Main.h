@@ -9,6 +9,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Camera.h"
 
 namespace engine {
@@ -26,6 +28,12 @@ class Main : public engine::Behaviour {
   engine::Handle<engine::Camera> UICamera;
   // The sources the sound setting mutes.
   std::vector<engine::Handle<engine::AudioSource>> allAudio;
+
+  // Where a pointer at a screen point is on the plane of a UI rectangle, through the UI camera
+  // of the running scene; false when it cannot be converted. Every drag handler follows the
+  // pointer with it.
+  static bool PointerWorldPoint(const engine::RectTransform* rect, engine::Vector2 screenPoint,
+                                engine::Vector3& world);
 
   // Mutes or unmutes every listed source; it stores nothing.
   void SetMuteStatus(bool isMute);
