@@ -5,6 +5,7 @@
 #include "base/DDD.h"
 #include "base/GameConst.h"
 #include "base/LocalizeType.h"
+#include "battle/LevelUI.h"
 #include "economy/TotalGold.h"
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/store/StoreTransaction.h"
@@ -302,6 +303,11 @@ void FightUI::OnBtnBackClick() {
   isOver = true;
   ClearAllShots();
   CloseInstance();
+  // The level window underneath shows what the battle changed, and swipes again.
+  if (LevelUI* levels = LevelUI::Live()) {
+    levels->enableMouse = true;
+    levels->InitItem();
+  }
   if (MusicManager* music = MusicManager::instance.get()) music->PlayBGM("FuBen");
 }
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "base/DDD.h"
 #include "battle/BuZhengUI.h"
+#include "battle/FightUI.h"
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/input/Gui.h"
 #include "engine/time/GameTime.h"
@@ -26,7 +26,7 @@ void SetShown(const engine::Handle<engine::GameObject>& object, bool shown) {
 }  // namespace
 
 void LevelUI::OpenFight(int levelID) {
-  DDD::DD("kv LevelUI: the battle window is not in this build; level", levelID, "not opened");
+  if (FightUI* fight = FightUI::GetInstance()) fight->ShowUI(levelID);
 }
 
 void LevelUI::InitItem() {
