@@ -95,8 +95,7 @@ void BuZhengUI::OnBtnAllInFight() {
 }
 
 void BuZhengUI::OnBtnBackClick() {
-  Close();
-  if (instance.get() == this) instance.reset();
+  CloseInstance();
   if (LevelUI* levels = LevelUI::Live()) {
     levels->enableMouse = true;
     PlayMusic("FuBen");

@@ -146,8 +146,7 @@ void LevelUI::OnBtnStopFight() {
 }
 
 void LevelUI::OnBtnBack() {
-  Close();
-  if (instance.get() == this) instance.reset();
+  CloseInstance();
   if (MusicManager* music = MusicManager::instance.get()) music->PlayMainBGM();
   SoundTool::isMuteMain = false;
 }
