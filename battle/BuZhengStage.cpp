@@ -30,17 +30,8 @@ void BuZhengStage::ClearTank() {
 
 void BuZhengStage::Start() {
   if (!tankRoot) return;
-  EventListener* relay = EventListener::Get(tankRoot.get());
-  engine::Handle<BuZhengStage> self = SelfAs<BuZhengStage>();
-  relay->onBeginDrag = [self](const engine::PointerEventData& e) {
-    if (self) self->OnBeginDrag(e);
-  };
-  relay->onDrag = [self](const engine::PointerEventData& e) {
-    if (self) self->OnDrag(e);
-  };
-  relay->onEndDrag = [self](const engine::PointerEventData& e) {
-    if (self) self->OnEndDrag(e);
-  };
+  EventListener::RelayDrags(tankRoot.get(), SelfAs<BuZhengStage>(), &BuZhengStage::OnBeginDrag,
+                            &BuZhengStage::OnDrag, &BuZhengStage::OnEndDrag);
 }
 
 void BuZhengStage::OnBeginDrag(const engine::PointerEventData& e) {

@@ -39,17 +39,8 @@ void OwnItem::ShowNum() {
 
 void OwnItem::Start() {
   if (dragRct) {
-    EventListener* relay = EventListener::Get(dragRct->gameObject());
-    engine::Handle<OwnItem> self = SelfAs<OwnItem>();
-    relay->onBeginDrag = [self](const engine::PointerEventData& e) {
-      if (self) self->OnBeginDrag(e);
-    };
-    relay->onDrag = [self](const engine::PointerEventData& e) {
-      if (self) self->OnDrag(e);
-    };
-    relay->onEndDrag = [self](const engine::PointerEventData& e) {
-      if (self) self->OnEndDrag(e);
-    };
+    EventListener::RelayDrags(dragRct->gameObject(), SelfAs<OwnItem>(), &OwnItem::OnBeginDrag,
+                              &OwnItem::OnDrag, &OwnItem::OnEndDrag);
   }
   SetNum();
 }

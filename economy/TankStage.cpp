@@ -129,17 +129,8 @@ void TankStage::ProduceGold() {
 
 void TankStage::Start() {
   if (!tankRoot) return;
-  EventListener* relay = EventListener::Get(tankRoot.get());
-  engine::Handle<TankStage> self = SelfAs<TankStage>();
-  relay->onBeginDrag = [self](const engine::PointerEventData& e) {
-    if (self) self->OnBeginDrag(e);
-  };
-  relay->onDrag = [self](const engine::PointerEventData& e) {
-    if (self) self->OnDrag(e);
-  };
-  relay->onEndDrag = [self](const engine::PointerEventData& e) {
-    if (self) self->OnEndDrag(e);
-  };
+  EventListener::RelayDrags(tankRoot.get(), SelfAs<TankStage>(), &TankStage::OnBeginDrag,
+                            &TankStage::OnDrag, &TankStage::OnEndDrag);
 }
 
 void TankStage::OnBeginDrag(const engine::PointerEventData& e) {

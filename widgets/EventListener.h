@@ -7,6 +7,7 @@
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 #include "engine/input/PointerHandlers.h"
 #include "widgets/Delegate.h"
 
@@ -56,6 +57,24 @@ class EventListener : public engine::Behaviour,
   // The relay on go, added (sound on, no callbacks) when go has none; so several users share
   // one. Throws std::invalid_argument for no object.
   static EventListener* Get(engine::GameObject* go);
+
+  // Gives go's drags (begin, drag, end) to three methods of a behaviour for as long as it lives:
+  // the way every slot and entry that can be dragged takes its drags.
+  template <class T>
+  static void RelayDrags(engine::GameObject* go, engine::Handle<T> owner,
+                         void (T::*begin)(const engine::PointerEventData&),
+                         void (T::*drag)(const engine::PointerEventData&),
+                         void (T::*end)(const engine::PointerEventData&)) {
+    EventListener* relay = Get(go);
+    auto to = [owner](void (T::*method)(const engine::PointerEventData&)) {
+      return [owner, method](const engine::PointerEventData& e) {
+        if (T* o = owner.get()) (o->*method)(e);
+      };
+    };
+    relay->onBeginDrag = to(begin);
+    relay->onDrag = to(drag);
+    relay->onEndDrag = to(end);
+  }
 
   // Is the hit box there and enabled?
   bool EventEnable() const;
