@@ -118,7 +118,6 @@ std::optional<OssConfig> OssConfig::Parse(std::string_view text,
       return fail("unknown setting '" + name + "'");
     }
   }
-  lineNumber = 0;
   if (!secretFromEnvironment.empty()) {
     if (!IsKeyText(secretFromEnvironment)) {
       error = std::string(SecretVariable) + " must be one word of visible characters";
