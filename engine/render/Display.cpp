@@ -222,7 +222,12 @@ void Display::PumpEvents() {
         Application::Quit();
         break;
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED) {
+          mustPresent_ = true;  // what the window showed may be gone
+        }
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          mustPresent_ = true;
           UpdateScreenSize();
           SDL_GetWindowSize(window_, &winW, &winH);
           SDL_GetRendererOutputSize(renderer_, &outW, &outH);
@@ -277,9 +282,20 @@ void Display::PumpEvents() {
 
 void Display::RenderFrame() {
   if (!renderer_) return;
-  drawer_->Draw();
-  SDL_RenderPresent(renderer_);
-  if (!window_) return;
+  if (!window_) {
+    drawer_->Draw();
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  // An unchanged frame is not drawn again, nor shown: the window keeps the one it has.
+  bool changed = true;
+  if (mustPresent_) {
+    drawer_->Draw();
+  } else {
+    changed = drawer_->DrawIfChanged();
+  }
+  if (changed) SDL_RenderPresent(renderer_);
+  mustPresent_ = false;
   // The cap holds even with vsync: a hidden or minimised window may not wait for the display.
   const Uint64 frequency = SDL_GetPerformanceFrequency();
   const Uint64 frame = frequency / kFramesPerSecond;

@@ -38,8 +38,10 @@ class Display {
   // key, as Escape) the keys held, a resize the Screen's size, closing the window a quit.
   // Offscreen there are no events and this does nothing.
   void PumpEvents();
-  // Draws the current scene and shows it. In a window it also holds the frame rate to 60 per
-  // second, so an idle screen does not keep a core busy when vsync is missing.
+  // Draws the current scene and shows it; in a window, only when something visible changed
+  // since the frame shown last (or the window was uncovered or resized). In a window it also
+  // holds the frame rate to 60 per second, so an idle screen does not keep a core busy when
+  // vsync is missing.
   void RenderFrame();
   // A PNG of the current frame (drawn afresh, not presented); false with the reason in `error`.
   bool SaveScreenshot(const std::string& path, std::string& error);
@@ -63,6 +65,7 @@ class Display {
   std::unique_ptr<Renderer> drawer_;
   bool software_ = false;
   bool vsync_ = false;
+  bool mustPresent_ = true;  // the window shows something else than the last frame drawn
   bool ownsVideo_ = false;
   unsigned long long lastPresent_ = 0;  // performance counter at the last present
   std::map<long long, int> fingers_;    // touch finger -> pointer id (the mouse is 0)

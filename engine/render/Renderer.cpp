@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -32,6 +33,7 @@ namespace {
 // Pictures and texts not drawn for this many frames (five seconds at 60 fps) are dropped: a
 // window closed long ago, or the in-between sizes of a scale tween.
 constexpr unsigned long kKeepFrames = 300;
+constexpr unsigned long kSweepFrames = 15;
 constexpr int kMaxPictureSide = 4096;
 // New sizes rasterised in one frame: a scale tween on many pictures at once asks for a new
 // size of each every frame; past this many, the nearest size already made is drawn scaled, and
@@ -205,11 +207,19 @@ void Renderer::ClearCaches() {
 }
 
 void Renderer::Draw() {
+  Render(true);
+}
+
+bool Renderer::DrawIfChanged() {
+  return Render(false);
+}
+
+bool Renderer::Render(bool always) {
   ++frame_;
   rasterisedThisFrame_ = 0;
+  commands_.clear();
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  SDL_RenderSetClipRect(renderer_, nullptr);
 
   const Camera* camera = Camera::FirstEnabled();
   Camera referenceCanvas;
@@ -225,14 +235,10 @@ void Renderer::Draw() {
   int top = static_cast<int>(std::lround(static_cast<float>(outH) - vp.y - vp.height));
   SDL_Rect canvas{left, top, static_cast<int>(std::lround(vp.x + vp.width)) - left,
                   static_cast<int>(std::lround(static_cast<float>(outH) - vp.y)) - top};
-  if (RasteriseNewSvgs(canvasToOutput, canvas, outW, outH)) {
-    ++stats_.clearsSkipped;
-  } else {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-  }
+  const bool covered = RasteriseNewSvgs(canvasToOutput, canvas, outW, outH);
   // Whatever lies outside the canvas stays in the bars, as it would off a phone's screen.
-  SDL_RenderSetClipRect(renderer_, &canvas);
+  clip_ = canvas;
+  clipped_ = true;
   for (const auto& root : Scene::Current().Roots()) {
     Walk(*root, canvasToOutput,
          [this](const GameObject& object, const Affine2D& toOutput,
@@ -246,12 +252,65 @@ void Renderer::Draw() {
            }
          });
   }
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  clipped_ = false;
 
   float kx = static_cast<float>(outW) / static_cast<float>(std::max(Screen::Width(), 1));
   float ky = static_cast<float>(outH) / static_cast<float>(std::max(Screen::Height(), 1));
   for (const GuiLabel& label : Gui::Labels()) DrawLabel(label, kx, ky);
+
+  const bool same =
+      !always && outW == lastW_ && outH == lastH_ && covered == !lastCleared_ &&
+      std::memcmp(&clip_, &lastClip_, sizeof clip_) == 0 && commands_.size() == previous_.size() &&
+      std::memcmp(commands_.data(), previous_.data(), commands_.size() * sizeof(Command)) == 0;
+  if (same) {
+    ++stats_.unchangedFrames;
+  } else {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (covered) {
+      ++stats_.clearsSkipped;
+    } else {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+    }
+    Replay();
+    std::swap(commands_, previous_);
+    lastW_ = outW;
+    lastH_ = outH;
+    lastCleared_ = !covered;
+    lastClip_ = clip_;
+  }
   Evict();
+  return !same;
+}
+
+void Renderer::Replay() {
+  bool clipOn = false;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  for (const Command& c : commands_) {
+    if (c.clipped != clipOn) {
+      SDL_RenderSetClipRect(renderer_, c.clipped ? &clip_ : nullptr);
+      clipOn = c.clipped;
+    }
+    if (c.geometry) {
+      static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+      if (c.texture) {
+        SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(c.texture, 255);
+      }
+      SDL_RenderGeometry(renderer_, c.texture, c.vertices, 4, kIndices, 6);
+    } else if (c.texture) {
+      SDL_SetTextureBlendMode(c.texture, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+      SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(c.texture, c.a);
+      SDL_RenderCopy(renderer_, c.texture, &c.src, &c.dst);
+    } else {
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRect(renderer_, &c.dst);
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void Renderer::DrawImage(const Image& image, const Affine2D& toOutput,
@@ -411,11 +470,12 @@ void Renderer::DrawRect(const Affine2D& m, const RectTransform::Rect& rect, bool
   if (texture && !tex) return;
   Uint8 r = To8(tint.r), g = To8(tint.g), b = To8(tint.b), a = To8(tint.a);
   if (a == 0) return;
-  if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  Command c{};
+  c.texture = tex;
+  c.serial = texture ? texture->serial : 0;
+  c.clipped = clipped_;
 
   if (Upright(m)) {
-    // An opaque picture drawn unfaded is a plain copy: blending it would change nothing.
-    if (tex && texture->opaque && a == 255) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
     // Whole pixels, so a picture rasterised at its drawn size is copied one to one.
     Vector2 topLeft = m.Apply({rect.xMin, rect.yMin + rect.height});
     int w = static_cast<int>(std::lround(rect.width * m.a));
@@ -436,16 +496,16 @@ void Renderer::DrawRect(const Affine2D& m, const RectTransform::Rect& rect, bool
       }
     }
     if (dst.w <= 0 || dst.h <= 0) return;
-    if (tex) {
-      if (src.w <= 0 || src.h <= 0) return;
-      SDL_SetTextureColorMod(tex, r, g, b);
-      SDL_SetTextureAlphaMod(tex, a);
-      SDL_RenderCopy(renderer_, tex, &src, &dst);
-    } else {
-      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-      SDL_SetRenderDrawColor(renderer_, r, g, b, a);
-      SDL_RenderFillRect(renderer_, &dst);
-    }
+    if (tex && (src.w <= 0 || src.h <= 0)) return;
+    c.src = src;
+    c.dst = dst;
+    c.r = r;
+    c.g = g;
+    c.b = b;
+    c.a = a;
+    // An opaque picture drawn unfaded is a plain copy: blending it would change nothing.
+    c.blend = !(tex && texture->opaque && a == 255);
+    commands_.push_back(c);
     return;
   }
 
@@ -464,17 +524,12 @@ void Renderer::DrawRect(const Affine2D& m, const RectTransform::Rect& rect, bool
                               {q.xMin + q.width, q.yMin},
                               {q.xMin, q.yMin}};
   const SDL_FPoint uv[4] = {{0, v0}, {u1, v0}, {u1, 1}, {0, 1}};
-  SDL_Vertex vertices[4];
   for (int i = 0; i < 4; ++i) {
     Vector2 p = m.Apply(corners[i]);
-    vertices[i] = {{p.x, p.y}, {r, g, b, a}, uv[i]};
+    c.vertices[i] = {{p.x, p.y}, {r, g, b, a}, uv[i]};
   }
-  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-  if (tex) {
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
-  }
-  SDL_RenderGeometry(renderer_, tex, vertices, 4, kIndices, 6);
+  c.geometry = true;
+  commands_.push_back(c);
 }
 
 SDL_Surface* Renderer::DecodedPng(const Sprite& sprite) {
@@ -539,6 +594,7 @@ Renderer::Cached* Renderer::Store(const PictureKey& key, SDL_Surface* surface, b
     cached.width = surface->w;
     cached.height = surface->h;
     cached.opaque = Opaque(surface);
+    cached.serial = ++serials_;
     // Drawn one to one this changes nothing; scaled (a GPU, or a stand-in size) it is smooth.
     if (cached.texture) SDL_SetTextureScaleMode(cached.texture, SDL_ScaleModeLinear);
     if (owned) SDL_FreeSurface(surface);
@@ -590,6 +646,7 @@ Renderer::Cached* Renderer::TextTexture(const TextRasterizer::Request& request) 
       cached.texture = SDL_CreateTextureFromSurface(renderer_, surface);
       cached.width = surface->w;
       cached.height = surface->h;
+      cached.serial = ++serials_;
       SDL_FreeSurface(surface);
     }
     it = texts_.emplace(std::move(key), cached).first;
@@ -599,7 +656,11 @@ Renderer::Cached* Renderer::TextTexture(const TextRasterizer::Request& request) 
 }
 
 void Renderer::Evict() {
-  auto stale = [&](unsigned long lastFrame) { return lastFrame + kKeepFrames < frame_; };
+  // Looking through every entry each frame would cost an idle frame more than drawing it: the
+  // old ones are looked for a few times a second, the budget is kept every frame.
+  const bool sweep = frame_ % kSweepFrames == 0;
+  if (!sweep && pictureBytes_ <= kMaxPictureBytes) return;
+  auto stale = [&](unsigned long lastFrame) { return sweep && lastFrame + kKeepFrames < frame_; };
   std::erase_if(pictures_, [&](auto& entry) {
     if (!stale(entry.second.lastFrame)) return false;
     pictureBytes_ -= Bytes(entry.second);

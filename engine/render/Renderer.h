@@ -15,6 +15,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
@@ -38,13 +39,18 @@ class Renderer {
 
   // Clears the output and draws one frame (without presenting it).
   void Draw();
+  // Draws the frame only when it differs from the one drawn last: the same pictures and texts
+  // at the same places, tints and clips give the same pixels, so an idle screen is neither
+  // drawn nor presented again. False when nothing was drawn.
+  bool DrawIfChanged();
 
   // What the caches did since the renderer was made: tests read them to see that a second draw
   // of the same picture or text reuses the first one.
   struct Stats {
     size_t pictureRasterisations = 0;  // decoded or rasterised pictures, at some size
     size_t textRasterisations = 0;
-    size_t clearsSkipped = 0;  // frames whose background covered the whole output
+    size_t clearsSkipped = 0;    // frames whose background covered the whole output
+    size_t unchangedFrames = 0;  // frames DrawIfChanged found the same as the one before
   };
   const Stats& stats() const { return stats_; }
   void ClearCaches();
@@ -54,8 +60,25 @@ class Renderer {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     unsigned long lastFrame = 0;
-    bool opaque = false;  // every pixel fully covers: copied without blending
+    bool opaque = false;       // every pixel fully covers: copied without blending
+    unsigned long serial = 0;  // names the picture in a frame's commands (a freed texture's
+                               // address may come back for another one)
   };
+  // One thing a frame draws, as it is handed to SDL: compared with the frame before, replayed
+  // when anything differs. Plain data, value-initialised, so two equal draws compare equal
+  // byte for byte.
+  struct Command {
+    SDL_Texture* texture = nullptr;
+    unsigned long serial = 0;  // 0: a plain rectangle
+    bool clipped = false;      // inside the canvas's clip
+    bool geometry = false;     // turned: two triangles
+    bool blend = true;
+    SDL_Rect src{}, dst{};
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_Vertex vertices[4]{};
+  };
+  bool Render(bool always);
+  void Replay();
   struct Decoded {
     SDL_Surface* surface = nullptr;
     unsigned long lastFrame = 0;
@@ -95,6 +118,12 @@ class Renderer {
   std::map<PictureKey, Cached> pictures_;
   std::map<std::string, Decoded> decoded_;
   std::unordered_map<std::string, Cached> texts_;
+  unsigned long serials_ = 0;
+  bool clipped_ = false;  // while the canvas's clip holds for the commands being made
+  SDL_Rect clip_{}, lastClip_{};
+  int lastW_ = -1, lastH_ = -1;
+  bool lastCleared_ = true;
+  std::vector<Command> commands_, previous_;  // this frame's and the last drawn frame's
 };
 
 }  // namespace engine

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/ui/Camera.h"
 #include "tests/engine/render/RenderFixture.h"
 
@@ -239,6 +242,45 @@ TEST_F(RendererTest, AnOpaqueBackgroundOverTheWholeOutputNeedsNoClear) {
   Draw();
   EXPECT_EQ(renderer->stats().clearsSkipped, 2u);
   EXPECT_EQ(At(-530, 0), kBlack);
+}
+
+// An idle screen is not drawn again: the same pictures, texts and labels at the same places draw
+// nothing, and any visible change (a move, a tint, a new text, a hidden object) draws the whole
+// frame afresh.
+TEST_F(RendererTest, OnlyAFrameThatChangedIsDrawnAgain) {
+  GameObject* square = Box("Square", nullptr, {0, 0}, {400, 400}, kWhite, Quadrants());
+  GameObject* turned = Box("Turned", nullptr, {0, -600}, {200, 200}, kGreen);
+  turned->transform()->localEulerAngles.z = 30;
+  Label("Label", {0, 600}, {1000, 200}, "金币", 60);
+  ASSERT_TRUE(renderer->DrawIfChanged());
+  const std::vector<Uint32> first = Snapshot();
+  auto blank = [&] { SDL_FillRect(target, nullptr, 0); };
+
+  blank();  // were anything drawn, it would show
+  EXPECT_FALSE(renderer->DrawIfChanged());
+  EXPECT_EQ(At(-100, 100), kBlack);
+  EXPECT_EQ(renderer->stats().unchangedFrames, 1u);
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"a move", [&] { square->transform()->localPosition.x = 10; }},
+      {"a tint", [&] { square->GetComponent<Image>()->color = kRed; }},
+      {"a turn", [&] { turned->transform()->localEulerAngles.z = 31; }},
+      {"a text", [&] { Scene::Current().Find("Label")->GetComponent<Text>()->text = "金币1"; }},
+      {"a hidden object", [&] { turned->SetActive(false); }},
+  };
+  for (const Change& change : changes) {
+    change.make();
+    blank();
+    EXPECT_TRUE(renderer->DrawIfChanged()) << change.what;
+    EXPECT_NE(Snapshot(), std::vector<Uint32>(first.size(), 0)) << change.what;
+    EXPECT_FALSE(renderer->DrawIfChanged()) << change.what;
+  }
+  renderer->Draw();  // drawing always draws
+  EXPECT_NE(At(10, 0), kBlack);
 }
 
 TEST_F(RendererTest, SceneCameraDecidesTheCanvasSize) {
