@@ -1,26 +1,15 @@
 #include "battle/FightStage.h"
 
-#include <string>
-
 #include "base/DDD.h"
-#include "base/GameConst.h"
 #include "battle/FightUI.h"
+#include "economy/TankStage.h"
 #include "engine/assets/BehaviourRegistry.h"
-#include "engine/ui/RectTransformUtility.h"
 #include "frame/Main.h"
-#include "frame/MyLoad.h"
 #include "tables/TankData.h"
 #include "widgets/DropTarget.h"
 #include "widgets/EventListener.h"
 
 ENGINE_REGISTER(FightStage);
-
-namespace {
-// A tank in a slot is drawn smaller than its template, as on the board; the top tank's template
-// is twice as large, so it gets half the factor.
-constexpr float SlotScale = 0.6f;
-constexpr float TopTankSlotScale = 0.3f;
-}  // namespace
 
 void FightStage::InitInfo(int id, bool ai) {
   isAI = ai;
@@ -31,8 +20,7 @@ void FightStage::InitInfo(int id, bool ai) {
 void FightStage::AddTank(int id, int remainHp, int sIndex) {
   tankID = id;
   if (id < 1) return;
-  engine::GameObject* ob =
-      MyLoad::LoadOb("Tank/Tank" + std::to_string(id), tankRoot.get(), true, false);
+  engine::GameObject* ob = TankStage::CreateSlotTank(id, tankRoot.get());
   Tank* tank = ob ? ob->GetComponent<Tank>() : nullptr;
   if (!tank) {
     // No such tank: the slot stays empty rather than hold a tank nobody can hit.
@@ -41,9 +29,7 @@ void FightStage::AddTank(int id, int remainHp, int sIndex) {
     tankID = 0;
     return;
   }
-  engine::Transform& t = *ob->transform();
-  t.localScale = t.localScale * (id == GameConst::MaxTankLevel ? TopTankSlotScale : SlotScale);
-  if (isAI) t.localEulerAngles = {180, 0, 0};
+  if (isAI) ob->transform()->localEulerAngles = {180, 0, 0};
   tankItem = tank;
   engine::Handle<FightStage> self = SelfAs<FightStage>();
   tank->InitFightInfo(
@@ -95,12 +81,6 @@ void FightStage::Start() {
   };
 }
 
-bool FightStage::PointerWorldPoint(engine::Vector2 screenPoint, engine::Vector3& world) const {
-  const engine::Camera* camera = Main::instance ? Main::instance->UICamera.get() : nullptr;
-  return engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(
-      tankRct.get(), screenPoint, camera, world);
-}
-
 void FightStage::OnBeginDrag(const engine::PointerEventData& e) {
   FightUI* fight = FightUI::instance.get();
   if (isEmpty() || isAI || !fight || !tankRct) return;
@@ -109,12 +89,13 @@ void FightStage::OnBeginDrag(const engine::PointerEventData& e) {
   DDD::DD("kv 开始拖动了....");
   if (fight->dragRoot) tankRct->SetParent(fight->dragRoot.get(), true);
   engine::Vector3 p;
-  if (PointerWorldPoint(e.position, p)) offset = tankRct->position() - p;
+  if (Main::PointerWorldPoint(tankRct.get(), e.position, p)) offset = tankRct->position() - p;
 }
 
 void FightStage::OnDrag(const engine::PointerEventData& e) {
   engine::Vector3 p;
-  if (isEmpty() || isAI || !tankRct || !PointerWorldPoint(e.position, p)) return;
+  if (isEmpty() || isAI || !tankRct || !Main::PointerWorldPoint(tankRct.get(), e.position, p))
+    return;
   tankRct->SetPosition({offset.x + p.x, offset.y + p.y, 0});
 }
 

@@ -61,5 +61,4 @@ class FightStage : public engine::Behaviour {
   void OnDrag(const engine::PointerEventData& e);
   void OnEndDrag(const engine::PointerEventData& e);
   void DropAt(engine::Vector2 screenPoint);
-  bool PointerWorldPoint(engine::Vector2 screenPoint, engine::Vector3& world) const;
 };
