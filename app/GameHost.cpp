@@ -72,6 +72,8 @@ bool GameHost::Configure(std::string& error) {
 bool GameHost::BeginRun(std::string& error) {
   engine::KeyValueStore::Open(engine::Application::PersistentDataPath() / "records.db");
   engine::Application::ResetQuit();
+  engine::Application::SetSceneRebuild(false);
+  engine::Application::TakeSceneRebuildRequest();
   std::string scene = SceneToLoad();
   if (!engine::Templates::Instantiate(scene, nullptr)) {
     error = "cannot load the scene '" + scene + "' (see the log above)";
@@ -85,6 +87,18 @@ void GameHost::EndRun() {
   engine::KeyValueStore::Close();
 }
 
+void GameHost::RebuildSceneIfAsked() {
+  if (!engine::Application::TakeSceneRebuildRequest()) return;
+  // The store stays open: the new scene reads the board, the purse and the timers back from it.
+  engine::Application::SetSceneRebuild(true);
+  engine::Runtime::Reset();
+  const std::string scene = SceneToLoad();
+  if (!engine::Templates::Instantiate(scene, nullptr)) {
+    engine::Log::Warning("cannot rebuild the scene '" + scene + "' (see the log above)");
+    engine::Application::Quit();
+  }
+}
+
 bool GameHost::Restart(std::string& error) {
   EndRun();
   return BeginRun(error);
@@ -92,6 +106,7 @@ bool GameHost::Restart(std::string& error) {
 
 void GameHost::StepFrame() {
   engine::Runtime::Frame(kFrameSeconds);
+  RebuildSceneIfAsked();
 }
 
 bool GameHost::QuitRequested() const {
@@ -151,6 +166,7 @@ int GameHost::RunWindow() {
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     engine::Runtime::Frame(first ? kFrameSeconds : std::min(dt, 0.1f));
+    RebuildSceneIfAsked();
     FrontEnd::RenderAndPresent();
     if (first && options_.exitAfterFirstFrame) break;
     first = false;

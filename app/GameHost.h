@@ -24,6 +24,8 @@ class GameHost : public ScriptHost {
   bool Configure(std::string& error);
   bool BeginRun(std::string& error);
   void EndRun();
+  // Builds the scene again when the game asked for it during the frame.
+  void RebuildSceneIfAsked();
   std::string SceneToLoad() const;
   int RunWindow();
   int RunScript();

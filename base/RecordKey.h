@@ -20,6 +20,8 @@ class RecordKey {
   static constexpr std::string_view DragFightCount = "DragFightCount";
   static constexpr std::string_view AdbOpenCount = "AdbOpenCount";
   static constexpr std::string_view InvestTotalGold = "InvestTotalGold";
+  // The highest tank level a merge has made on this board; a higher one is a new tank.
+  static constexpr std::string_view TankUnlockedLevel = "TankUnlockedLevel";
   // Game-wide texts.
   static constexpr std::string_view LastLoginTime = "LastLoginTime";
 

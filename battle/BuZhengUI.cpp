@@ -15,6 +15,7 @@
 #include "frame/NotifyUI.h"
 #include "frame/RecordData.h"
 #include "frame/SoundTool.h"
+#include "localisation/GameL.h"
 
 ENGINE_REGISTER(BuZhengUI);
 
@@ -79,7 +80,7 @@ void BuZhengUI::CheckFuYiTips() {
   const bool waiting = std::any_of(ownItemList.begin(), ownItemList.end(),
                                    [](const auto& item) { return item && item->num > 0; });
   if (waiting) return;
-  NotifyUI::Show("没有服役的坦克,点击一键服役", FuYiTipsSeconds);
+  NotifyUI::Show(GameL::Text("T00012"), FuYiTipsSeconds);
 }
 
 void BuZhengUI::OnBtnAllInFight() {

@@ -4,7 +4,6 @@
 
 #include "base/DDD.h"
 #include "base/GameConst.h"
-#include "base/LocalizeType.h"
 #include "battle/LevelUI.h"
 #include "economy/TotalGold.h"
 #include "engine/assets/BehaviourRegistry.h"
@@ -38,20 +37,12 @@ std::string Fill(std::string format, int value) {
   return format;
 }
 
-// The battle's own lines are Chinese as written; the other languages build them from the
-// string table's words.
-std::string LocalFormat(std::string_view simplified, std::string_view key, std::string_view tail) {
-  if (LocalizeType::languageType == LanguageType::Simplified) return std::string(simplified);
-  return GameL::Key(key, "").value_or(std::string()) + std::string(tail);
-}
-
 std::string FastTimeText(int seconds) {
-  const bool english = LocalizeType::languageType == LanguageType::English;
-  return Fill(LocalFormat("最佳:{0}s", "L00067", english ? ": {0}s" : ":{0}s"), seconds);
+  return Fill(GameL::Text("T00010"), seconds);
 }
 
 std::string HitGradeText(int multiple) {
-  return Fill(LocalFormat("全体伤害值 x{0}倍", "L00084", " x{0}"), multiple);
+  return Fill(GameL::Text("T00011"), multiple);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ void LevelItem::OnClick() {
     SoundTool::Play("gotostar");
     return;
   }
-  PromptUI::Show("大人,您没有派遣坦克出征哦,前往派遣?",
+  PromptUI::Show(GameL::Text("T00009"),
                  [] {
                    if (LevelUI* levels = LevelUI::Live()) levels->OnBtnBuZheng();
                  },

@@ -5,9 +5,11 @@
 #include "economy/TankUI.h"
 #include "economy/TotalGold.h"
 #include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/GameObject.h"
 #include "engine/time/GameTime.h"
 #include "frame/NotifyUI.h"
 #include "frame/SoundTool.h"
+#include "localisation/GameL.h"
 #include "tables/TankData.h"
 
 ENGINE_REGISTER(ShopItem);
@@ -19,7 +21,7 @@ void ShopItem::OnClick() {
   ti = now;
   if (TankUI* board = TankUI::instance.get(); board && board->isDrag) return;
   if (TotalGold::totalGold() < priceNum) {
-    NotifyUI::Show("金币不足呢,再等等吧!", 1);
+    NotifyUI::Show(GameL::Text("T00005"), 1);
     return;
   }
   clickEvent.Invoke(tankID);
@@ -28,6 +30,24 @@ void ShopItem::OnClick() {
 void ShopItem::Start() {
   priceNum = TankData::GetPrice(tankID);
   if (priceTxt) priceTxt->text = "$" + std::to_string(priceNum);
+  for (engine::Graphic* graphic : gameObject()->GetComponentsInChildren<engine::Graphic>(true)) {
+    shades.emplace_back(graphic, graphic->color);
+  }
+  SetDimmed(TotalGold::totalGold() < priceNum);
+}
+
+void ShopItem::Update() {
+  const bool dim = TotalGold::totalGold() < priceNum;
+  if (dim != dimmed) SetDimmed(dim);
+}
+
+void ShopItem::SetDimmed(bool dim) {
+  dimmed = dim;
+  for (const auto& [graphic, color] : shades) {
+    if (!graphic) continue;
+    const float shade = dim ? DimmedShade : 1.0f;
+    graphic->color = {color.r * shade, color.g * shade, color.b * shade, color.a};
+  }
 }
 
 void ShopItem::Reflect(engine::Fields<ShopItem>& f) {

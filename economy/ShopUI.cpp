@@ -7,6 +7,7 @@
 #include "engine/store/StoreTransaction.h"
 #include "frame/GameData.h"
 #include "frame/NotifyUI.h"
+#include "localisation/GameL.h"
 #include "progression/MedalData.h"
 #include "tables/TankData.h"
 
@@ -15,7 +16,7 @@ ENGINE_REGISTER(ShopUI);
 void ShopUI::OnItemClick(int tankID) {
   TankStage* stage = TankUI::instance ? TankUI::instance->GetEmptyStage() : nullptr;
   if (!stage) {
-    NotifyUI::Show("报告大人,没有空位了", 1);
+    NotifyUI::Show(GameL::Text("T00004"), 1);
     return;
   }
   // A tank that cannot be built is not sold: no gold taken, no medal counted.

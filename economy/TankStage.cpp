@@ -7,9 +7,11 @@
 #include "economy/TankUI.h"
 #include "economy/TotalGold.h"
 #include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/Transform.h"
 #include "engine/store/StoreTransaction.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
 #include "frame/GameData.h"
 #include "frame/InfoUI.h"
 #include "frame/Main.h"
@@ -17,6 +19,7 @@
 #include "frame/NotifyUI.h"
 #include "frame/RecordData.h"
 #include "frame/SoundTool.h"
+#include "localisation/GameL.h"
 #include "progression/MedalData.h"
 #include "tables/TankData.h"
 #include "widgets/DropTarget.h"
@@ -203,12 +206,33 @@ void TankStage::DropAt(engine::Vector2 screenPoint) {
     target->PutTank(mine, mineThere);
     PutTank(theirs, theirsHere);
   } else if (theirs >= GameConst::MaxTankLevel) {
-    NotifyUI::Show("报告大人,已满级!", 1);
+    NotifyUI::Show(GameL::Text("T00006"), 1);
   } else {
     engine::GameObject* merged = target->MakeTank(mine + 1);
     if (!merged) return;
     ClearTank();
     target->PutTank(mine + 1, merged);
+    target->PlayMergeBurst();
+    if (mine + 1 > GameData::GetTankUnlockedLevel()) {
+      // The first tank of a level on this board: told once, and remembered.
+      GameData::SetTankUnlockedLevel(mine + 1);
+      NotifyUI::Show(GameL::Text(UnlockNoticeKey), UnlockNoticeSeconds);
+      SoundTool::Play("reward");
+    }
+  }
+}
+
+void TankStage::PlayMergeBurst() {
+  engine::GameObject* burst = MyLoad::LoadEffect("MergeBurst", gameObject(), false);
+  if (!burst) return;
+  engine::Handle<engine::Transform> rays(burst->transform());
+  rays->localScale = {0.3f, 0.3f, 1};
+  engine::Tween::Scale(rays, 1.3f, MergeBurstSeconds).SetEase(engine::Ease::OutQuad);
+  if (auto* image = burst->GetComponent<engine::Image>()) {
+    engine::Tween::Fade(engine::Handle<engine::Graphic>(image), 0, MergeBurstSeconds)
+        .OnComplete([burst = engine::Handle<engine::GameObject>(burst)] {
+          if (burst) engine::Object::Destroy(burst.get());
+        });
   }
 }
 

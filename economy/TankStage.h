@@ -63,6 +63,13 @@ class TankStage : public engine::Behaviour {
   void Upgrade();
   // One production: the pop-up rises and fades, then the purse gets the gold.
   void ProduceGold();
+  // A short burst of rays on the slot: two tanks just became one.
+  void PlayMergeBurst();
+
+  static constexpr float MergeBurstSeconds = 0.45f;
+  // The moment a merge makes the first tank of a level on this board.
+  static constexpr const char* UnlockNoticeKey = "T00024";
+  static constexpr float UnlockNoticeSeconds = 2;
 
   void Start() override;
 

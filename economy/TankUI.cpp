@@ -15,6 +15,7 @@
 #include "frame/PromptUI.h"
 #include "frame/RecordData.h"
 #include "frame/SoundTool.h"
+#include "localisation/GameL.h"
 #include "tables/TankData.h"
 
 ENGINE_REGISTER(TankUI);
@@ -51,11 +52,11 @@ bool TankUI::HasTank() const {
 
 void TankUI::AllInFight(CallBackEvent callBack) {
   if (!HasTank()) {
-    NotifyUI::Show("大人,没有可服役的战坦,请购买.", 1);
+    NotifyUI::Show(GameL::Text("T00007"), 1);
     return;
   }
   engine::Handle<TankUI> self = SelfAs<TankUI>();
-  PromptUI::Show("确定将雇佣中坦克召回服役?",
+  PromptUI::Show(GameL::Text("T00008"),
                  [self, callBack] {
                    if (!self) return;
                    engine::StoreTransaction enlistAll;

@@ -11,14 +11,18 @@
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Application.h"
 #include "engine/store/StoreTransaction.h"
 #include "engine/time/GameTime.h"
 #include "engine/time/WallClock.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
 #include "frame/GameData.h"
+#include "frame/NotifyUI.h"
 #include "frame/OnlineHooks.h"
 #include "frame/SoundTool.h"
+#include "localisation/GameL.h"
+#include "widgets/CommonFunc.h"
 
 ENGINE_REGISTER(TotalGold);
 
@@ -81,8 +85,22 @@ void TotalGold::Awake() {
   // A stored purse that ran dry is not kept: the player starts again from a new purse.
   int stored = GameData::GetTotalGold();
   if (stored >= 1) _totalGold = stored;
-  PayOfflineGold();
+  // A scene built again in place (a new language) is the same sitting, not a return.
+  if (!engine::Application::IsSceneRebuild()) PayOfflineGold();
   InvokeRepeating(&TotalGold::UpdateGold, 0.0f, 1.0f);
+}
+
+void TotalGold::Start() {
+  if (offlineGold <= 0) return;
+  NotifyUI::Show(CommonFunc::FillFormat(GameL::Text(OfflineNoticeKey),
+                                        {std::to_string(offlineDays), std::to_string(offlineGold)}),
+                 OfflineNoticeSeconds);
+  offlineGold = 0;
+}
+
+void TotalGold::OnDestroy() {
+  // The purse stores one beat behind; a rebuild keeps the total to the coin.
+  if (engine::Application::IsSceneRebuild()) GameData::SetTotalGold(_totalGold);
 }
 
 void TotalGold::PayOfflineGold() {
@@ -102,6 +120,10 @@ void TotalGold::PayOfflineGold() {
                   "days ahead of the clock; taking", -gold);
     }
     AddGold(gold);
+    if (gold > 0) {
+      offlineDays = away / SecondsPerDay;
+      offlineGold = gold;
+    }
   }
   GameData::SetLastLoginTime();
 }

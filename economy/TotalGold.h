@@ -3,6 +3,8 @@
 // a fixed amount every second, pays the time since the purse last started, and stores the total
 // whenever it shows it. Everyone spends and earns through CostGold and AddGold, also while the
 // purse's display is not there.
+#include <cstdint>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/Image.h"
@@ -42,6 +44,15 @@ class TotalGold : public engine::Behaviour {
   void PlayNum();
 
   void Awake() override;
+  // Tells the player what the time away paid, once, over the purse.
+  void Start() override;
+  void OnDestroy() override;
+
+  static constexpr const char* OfflineNoticeKey = "T00023";
+  static constexpr float OfflineNoticeSeconds = 3;
+  // What this start paid for the days away; nothing once told.
+  std::int64_t offlineDays = 0;
+  int offlineGold = 0;
 
   static void Reflect(engine::Fields<TotalGold>& f);
 

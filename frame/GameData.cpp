@@ -33,13 +33,25 @@ void GameData::SetMusicMute(bool isMute) {
   CommonFunc::PutStoreInt(RecordKey::MusicMute, isMute ? 1 : 0);
 }
 
-LanguageType GameData::GetLocalLanguage() {
-  int stored = CommonFunc::GetStoreInt(RecordKey::LocalLanguage);
+int GameData::GetTankUnlockedLevel() {
+  return CommonFunc::GetStoreInt(RecordKey::TankUnlockedLevel);
+}
+
+void GameData::SetTankUnlockedLevel(int level) {
+  CommonFunc::PutStoreInt(RecordKey::TankUnlockedLevel, level);
+}
+
+bool GameData::IsLocalLanguageChosen() {
   // Only a language the game has counts as a choice: any other stored value (a damaged or
   // hand-edited store) would leave every text blank, so the system language decides instead.
-  if (stored >= static_cast<int>(LanguageType::Simplified) &&
-      stored <= static_cast<int>(LanguageType::English)) {
-    return static_cast<LanguageType>(stored);
+  const int stored = CommonFunc::GetStoreInt(RecordKey::LocalLanguage);
+  return stored >= static_cast<int>(LanguageType::Simplified) &&
+         stored <= static_cast<int>(LanguageType::English);
+}
+
+LanguageType GameData::GetLocalLanguage() {
+  if (IsLocalLanguageChosen()) {
+    return static_cast<LanguageType>(CommonFunc::GetStoreInt(RecordKey::LocalLanguage));
   }
   std::string system = engine::Application::SystemLanguage();
   if (system == "ChineseTraditional") return LanguageType::Traditional;

@@ -18,6 +18,11 @@ class GameData {
 
   // The stored language; when none was chosen, one derived from the system language (not stored).
   static LanguageType GetLocalLanguage();
+  // The highest tank level a merge has made so far (0 before the first merge).
+  static int GetTankUnlockedLevel();
+  static void SetTankUnlockedLevel(int level);
+  // Whether the player chose a language; until then the device's language decides.
+  static bool IsLocalLanguageChosen();
   static void SetLocalLanguage(LanguageType lType);
 
   static int GetLastPassLevel();

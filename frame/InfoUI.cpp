@@ -7,6 +7,7 @@
 #include "frame/HubWindows.h"
 #include "frame/NotifyUI.h"
 #include "frame/SettingUI.h"
+#include "localisation/GameL.h"
 
 ENGINE_REGISTER(InfoUI);
 
@@ -32,7 +33,7 @@ void InfoUI::OnBtnMoreGoldClick() {
 
 void InfoUI::OnBtnJingPaiClick() {
   if (IsBoardDragging()) return;
-  NotifyUI::Show("功能尚未开放,敬请期待!", 1);
+  NotifyUI::Show(GameL::Text("T00001"), 1);
 }
 
 void InfoUI::OnBtnSettingClick() {

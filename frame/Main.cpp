@@ -77,7 +77,7 @@ void Main::CheckQuit() {
     return;
   }
   if (PromptUI::Live()) return;
-  PromptUI::Show("是否立即退出游戏?", [] { engine::Application::Quit(); }, {});
+  PromptUI::Show(GameL::Text("T00002"), [] { engine::Application::Quit(); }, {});
 }
 
 void Main::DrawTestWatermark() {
@@ -88,7 +88,8 @@ void Main::DrawTestWatermark() {
   style.textColor = {1, 1, 1, 1};
   const float w = static_cast<float>(engine::Screen::Width());
   const float h = static_cast<float>(engine::Screen::Height());
-  if (GameData::IsTestVersion()) engine::Gui::Label({w - 160, h - 30, 200, 80}, "Tap测试版", style);
+  if (GameData::IsTestVersion())
+    engine::Gui::Label({w - 160, h - 30, 200, 80}, GameL::Text("T00003"), style);
 }
 
 void Main::Reflect(engine::Fields<Main>& f) {

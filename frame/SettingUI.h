@@ -1,6 +1,10 @@
 #pragma once
 // The settings window: one switch for all of the game's sound, stored at every press so the next
-// start applies it, and the application's version.
+// start applies it; the language of the game, which builds the main screen again in the chosen
+// one; and the application's version.
+#include <vector>
+
+#include "base/LanguageType.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/Text.h"
@@ -14,6 +18,10 @@ class SettingUI : public WindowSingleton<SettingUI> {
   engine::Handle<engine::GameObject> soundOpenOb;
   engine::Handle<engine::GameObject> soundCloseOb;
   engine::Handle<engine::Text> versionTxt;
+  // Says which language is chosen, or that the device decides.
+  engine::Handle<engine::Text> languageNoteTxt;
+  // The Simplified, Traditional and English buttons, in that order.
+  std::vector<engine::Handle<engine::GameObject>> languageBtns;
 
   // Shows the faces of the stored sound setting, then the window.
   void ShowUI() override;
@@ -22,6 +30,11 @@ class SettingUI : public WindowSingleton<SettingUI> {
   void OnBtnOpenSound();
   void OnBtnCloseSound();
   void OnBtnClose();
+  void OnBtnSimplified();
+  void OnBtnTraditional();
+  void OnBtnEnglish();
+  // Stores the choice; a language other than the run's rebuilds the scene in it.
+  void ChooseLanguage(LanguageType language);
 
   void Start() override;
 
@@ -29,4 +42,5 @@ class SettingUI : public WindowSingleton<SettingUI> {
 
  private:
   void SetMuteStatus(bool isMute);
+  void ShowLanguage();
 };

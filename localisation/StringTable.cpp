@@ -12,11 +12,15 @@ constexpr std::string_view kBuiltinText =
 #include "localisation/StringTable.tsv.inc"
     ;
 
+constexpr std::string_view kCodeText =
+#include "localisation/CodeTexts.tsv.inc"
+    ;
+
 constexpr std::array<std::string_view, 4> kColumnNames = {"key", "Simplified", "Traditional",
                                                           "English"};
 
-bool IsKey(std::string_view key) {
-  if (key.size() != 6 || key[0] != 'L') return false;
+bool IsKey(std::string_view key, char letter) {
+  if (key.size() != 6 || key[0] != letter) return false;
   for (char c : key.substr(1)) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return false;
   }
@@ -65,7 +69,7 @@ std::string Unescape(std::string_view field, std::string_view source, int line, 
 
 }  // namespace
 
-StringTable StringTable::Parse(std::string_view text, std::string_view source) {
+StringTable StringTable::Parse(std::string_view text, std::string_view source, char keyLetter) {
   StringTable table;
   std::map<std::string, int, std::less<>> firstLine;
   int lineNumber = 0;
@@ -92,9 +96,10 @@ StringTable StringTable::Parse(std::string_view text, std::string_view source) {
                              std::to_string(fields.size()) + "; line skipped");
       continue;
     }
-    if (!IsKey(fields[0])) {
+    if (!IsKey(fields[0], keyLetter)) {
       table.errors.push_back(Where(source, lineNumber, 0) + ": " + engine::Log::Quote(fields[0]) +
-                             " is not a key (L and five digits); line skipped");
+                             " is not a key (" + std::string(1, keyLetter) +
+                             " and five digits); line skipped");
       continue;
     }
     if (auto it = firstLine.find(fields[0]); it != firstLine.end()) {
@@ -123,6 +128,19 @@ std::string_view StringTable::BuiltinText() {
 const StringTable& StringTable::Builtin() {
   static const StringTable table = [] {
     StringTable parsed = Parse(kBuiltinText, kBuiltinSource);
+    for (const std::string& error : parsed.errors) DDD::DEvent("kv " + error);
+    return parsed;
+  }();
+  return table;
+}
+
+std::string_view StringTable::CodeText() {
+  return kCodeText;
+}
+
+const StringTable& StringTable::Code() {
+  static const StringTable table = [] {
+    StringTable parsed = Parse(kCodeText, kCodeSource, 'T');
     for (const std::string& error : parsed.errors) DDD::DEvent("kv " + error);
     return parsed;
   }();

@@ -25,13 +25,19 @@ class StringTable {
 
   // Reads tab-separated lines: key, Simplified, Traditional, English. In a text, \n stands for a
   // line feed, \t for a tab and \\ for a backslash. Blank lines and lines starting with # are
-  // skipped. A key is L followed by five digits; a repeated key keeps its first line.
-  static StringTable Parse(std::string_view text, std::string_view source);
+  // skipped. A key is keyLetter followed by five digits; a repeated key keeps its first line.
+  static StringTable Parse(std::string_view text, std::string_view source, char keyLetter = 'L');
 
   // The built-in table, parsed once; its errors are written to the log when it is parsed.
   static const StringTable& Builtin();
   static std::string_view BuiltinText();
   static constexpr std::string_view kBuiltinSource = "localisation/StringTable.tsv.inc";
+
+  // The notices, prompts and formats the game's code shows (keys T and five digits), kept apart
+  // from the window texts so the window table stays the one the templates were made for.
+  static const StringTable& Code();
+  static std::string_view CodeText();
+  static constexpr std::string_view kCodeSource = "localisation/CodeTexts.tsv.inc";
 
   // One language's column as a dictionary, rows in table order. A value outside the three
   // languages gives an empty dictionary.

@@ -19,7 +19,7 @@ ENGINE_REGISTER(AdbUI);
 
 std::string AdbUI::RewardText(int gold) {
   std::string text = GameL::Key("L00271", "").value_or("");
-  if (text.empty()) text = "金币+{0}";
+  if (text.empty()) text = GameL::Text("T00021");
   size_t at = text.find("{0}");
   if (at == std::string::npos) return text + std::to_string(gold);
   return text.replace(at, 3, std::to_string(gold));
@@ -29,7 +29,7 @@ void AdbUI::ShowUI(const std::string& content, std::shared_ptr<engine::Sprite> p
                    int seconds) {
   cdTime = seconds;
   if (!picture) {
-    NotifyUI::Show("请稍候再试...", 1);
+    NotifyUI::Show(GameL::Text("T00022"), 1);
     CloseInstance();
     return;
   }

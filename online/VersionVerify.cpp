@@ -40,7 +40,7 @@ void VersionVerify::OpenURL() {
   engine::Application::SetClipboardText(httpPath);
   engine::Application::OpenURL(httpPath);
   // The browser may take a while, or not come at all: the player sees that the link is theirs.
-  NotifyUI::Show(GameL::Key("L00185", "").value_or("更新链接已复制"), 1);
+  NotifyUI::Show(GameL::Key("L00185", "").value_or(""), 1);
 }
 
 void VersionVerify::OnBtnClose() {

@@ -10,6 +10,7 @@
 #include "engine/time/WallClock.h"
 #include "frame/GameData.h"
 #include "frame/RecordData.h"
+#include "localisation/GameL.h"
 #include "progression/InvestUI.h"
 #include "tables/InvestData.h"
 
@@ -24,10 +25,11 @@ int InvestItem::PayoutOf(int principal, int rate) {
 
 std::string InvestItem::RemainText(int r) {
   std::string text;
-  if (r >= SecondsPerDay) text += std::to_string(r / SecondsPerDay) + "天 ";
-  if (r % SecondsPerDay >= 3600) text += std::to_string(r % SecondsPerDay / 3600) + "小时 ";
-  if (r % 3600 >= 60) text += std::to_string(r % 3600 / 60) + "分 ";
-  if (r % 60 > 0) text += std::to_string(r % 60) + "秒";
+  if (r >= SecondsPerDay) text += std::to_string(r / SecondsPerDay) + GameL::Text("T00015");
+  if (r % SecondsPerDay >= 3600)
+    text += std::to_string(r % SecondsPerDay / 3600) + GameL::Text("T00016");
+  if (r % 3600 >= 60) text += std::to_string(r % 3600 / 60) + GameL::Text("T00017");
+  if (r % 60 > 0) text += std::to_string(r % 60) + GameL::Text("T00018");
   return text;
 }
 
@@ -46,7 +48,7 @@ void InvestItem::SetStatus() {
   RecordTime::Reading start = RecordData::ReadInvestTime(investID);
   if (start.IsEmpty()) {
     if (progressValImg) progressValImg->fillAmount = 0;
-    if (investInfoTxt) investInfoTxt->text = "已投:0";
+    if (investInfoTxt) investInfoTxt->text = GameL::Text("T00019") + "0";
     if (remainTimeTxt) remainTimeTxt->text.clear();
     if (btnInvest) btnInvest->SetActive(true);
     if (btnFinish) btnFinish->SetActive(false);
@@ -64,7 +66,7 @@ void InvestItem::SetStatus() {
   if (left > 0) {
     isInvesting = true;
     remainTime = static_cast<int>(std::min<std::int64_t>(left, std::numeric_limits<int>::max()));
-    if (investInfoTxt) investInfoTxt->text = "已投:" + std::to_string(principal);
+    if (investInfoTxt) investInfoTxt->text = GameL::Text("T00019") + std::to_string(principal);
     if (btnInvest) btnInvest->SetActive(false);
     if (btnFinish) btnFinish->SetActive(false);
     return;
@@ -73,7 +75,7 @@ void InvestItem::SetStatus() {
   if (progressValImg) progressValImg->fillAmount = 1;
   if (investInfoTxt) {
     investInfoTxt->text =
-        "本息:" + std::to_string(PayoutOf(principal, InvestData::GetRate(investID)));
+        GameL::Text("T00020") + std::to_string(PayoutOf(principal, InvestData::GetRate(investID)));
   }
   if (remainTimeTxt) remainTimeTxt->text.clear();
   if (btnInvest) btnInvest->SetActive(false);

@@ -12,6 +12,7 @@
 #include "frame/NotifyUI.h"
 #include "frame/RecordData.h"
 #include "frame/SoundTool.h"
+#include "localisation/GameL.h"
 #include "progression/InvestItem.h"
 #include "tables/InvestData.h"
 #include "widgets/CommonFunc.h"
@@ -75,7 +76,7 @@ void InvestUI::SetProgressVal(double val) {
 
 void InvestUI::OnBtnInvest() {
   if (selectNum <= 0) {
-    NotifyUI::Show("请选择投入金币数量", 1);
+    NotifyUI::Show(GameL::Text("T00013"), 1);
     return;
   }
   selectNumCalback(selectNum);
@@ -101,7 +102,7 @@ void InvestUI::GetFinishReward(int investID) {
 
 void InvestUI::ShowRewardGold(int rewardNum, int rate) {
   if (rewardGoldTxt) {
-    rewardGoldTxt->text = CommonFunc::FillFormat("收益率 {0}%\n金币 +{1}",
+    rewardGoldTxt->text = CommonFunc::FillFormat(GameL::Text("T00014"),
                                                  {std::to_string(rate), std::to_string(rewardNum)});
   }
   if (rewardGoldOb) rewardGoldOb->SetActive(true);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/Journal.h"
@@ -28,6 +29,8 @@ struct ApplicationState {
   fs::path dataPath;
   std::string languageOverride;
   bool quitRequested = false;
+  bool rebuildRequested = false;
+  bool sceneRebuild = false;
   bool headless = true;
   std::string clipboard;
 };
@@ -228,6 +231,23 @@ bool Application::QuitRequested() {
 }
 void Application::ResetQuit() {
   State().quitRequested = false;
+}
+
+void Application::RequestSceneRebuild() {
+  State().rebuildRequested = true;
+  Log::Info("scene rebuild requested");
+}
+
+bool Application::TakeSceneRebuildRequest() {
+  return std::exchange(State().rebuildRequested, false);
+}
+
+void Application::SetSceneRebuild(bool rebuild) {
+  State().sceneRebuild = rebuild;
+}
+
+bool Application::IsSceneRebuild() {
+  return State().sceneRebuild;
 }
 
 bool Application::IsOpenableUrl(std::string_view url) {

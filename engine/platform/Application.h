@@ -30,6 +30,15 @@ class Application {
   static bool QuitRequested();
   static void ResetQuit();
 
+  // The frame loop builds the scene again, from the store, as a start does, once the frame that
+  // asked has ended (a change of language rebuilds every window in the new one).
+  static void RequestSceneRebuild();
+  static bool TakeSceneRebuildRequest();
+  // Set by the frame loop while it tears down and builds a scene for such a request, and kept
+  // until the next start: a rebuild is not a start of the game.
+  static void SetSceneRebuild(bool rebuild);
+  static bool IsSceneRebuild();
+
   // Only http:// and https:// URLs with a host, in URL characters (no spaces or controls).
   static bool IsOpenableUrl(std::string_view url);
   // Records the URL in the journal; a refused one gets a warning and false. Headless, nothing

@@ -42,10 +42,13 @@ class GamePlay : public ::testing::Test {
     std::filesystem::path scriptFile = dir_ / "script.txt";
     std::ofstream(scriptFile) << script;
     std::filesystem::path out = dir_ / "out.txt", err = dir_ / "err.txt";
-    std::string cmd = env + " " + TANKMERGE_EXE + std::string(" --data-dir '") +
-                      (dir_ / dataFolder).string() + "' --now \"2027-01-05 10:00:00\" " + options +
-                      " --script '" + scriptFile.string() + "' > '" + out.string() + "' 2> '" +
-                      err.string() + "'";
+    // The game as its first players meet it, unless the test says which language the device
+    // speaks (a later --system-language wins).
+    std::string cmd = env + " " + TANKMERGE_EXE +
+                      std::string(" --system-language ChineseSimplified") +
+                      std::string(" --data-dir '") + (dir_ / dataFolder).string() +
+                      "' --now \"2027-01-05 10:00:00\" " + options + " --script '" +
+                      scriptFile.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
     int status = std::system(cmd.c_str());
     PlayResult r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -131,6 +131,8 @@ TEST_F(BoardResilienceTest, AStoreThatCannotBeWrittenIsPlayedFromAndLeftAlone) {
     PutBoard({{2, 4}, {5, 4}});
     CommonFunc::PutStoreInt("TotalGold", 50000);
     CommonFunc::PutStoreInt("LocalLanguage", static_cast<int>(LanguageType::Simplified));
+    // Every level already seen: the only notice is about saving.
+    CommonFunc::PutStoreInt("TankUnlockedLevel", 10);
     engine::KeyValueStore::Close();
     const fs::path file = DataFolder() / "records.db";
     const std::string bytes = Bytes(file);
@@ -164,6 +166,7 @@ TEST_F(BoardResilienceTest, AStoreThatCannotBeWrittenIsPlayedFromAndLeftAlone) {
 // player's language, and the action under way is whole on the screen and in this run's records.
 TEST_F(BoardResilienceTest, SavingThatStopsDuringPlayIsToldOnceAndLosesNothingOfTheRun) {
   CommonFunc::PutStoreInt("LocalLanguage", static_cast<int>(LanguageType::English));
+  CommonFunc::PutStoreInt("TankUnlockedLevel", 10);
   PutBoard({{2, 4}, {5, 4}, {6, 1}});
   BootScreen();
   EXPECT_TRUE(Journal("notice").empty());

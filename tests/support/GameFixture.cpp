@@ -31,6 +31,8 @@ void GameFixture::SetUp() {
   engine::Audio::Headless()->ClearPlays();
   engine::Screen::SetSize(1080, 1920);
   engine::Application::SetPersistentDataPath(folder_.Path());
+  // The game as its first players meet it, whatever the machine running the tests speaks.
+  engine::Application::SetSystemLanguageOverride("ChineseSimplified");
   engine::Application::ResetQuit();
   engine::WallClock::Set(engine::WallClock::FromLocal(kStartTime));
   OpenStore();

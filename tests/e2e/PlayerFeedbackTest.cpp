@@ -1,0 +1,168 @@
+// What a player sees and keeps across a change of language, a merge, a return after days away,
+// and the notices the code shows, in each language.
+#include <string>
+#include <vector>
+
+#include "tests/e2e/GamePlay.h"
+
+using nlohmann::json;
+
+namespace {
+
+class PlayerFeedback : public e2e::GamePlay {
+ protected:
+  e2e::PlayResult Play(const std::string& systemLanguage, const std::string& script) {
+    return Run(script, "--headless --scene Prefabs/Main --system-language " + systemLanguage,
+               "SDL_VIDEODRIVER=dummy", "data-" + systemLanguage);
+  }
+  static std::string LabelOf(const json& button) {
+    const json* label = Child(button, "Label");
+    return label ? label->value("text", "<no text>") : "<no label>";
+  }
+};
+
+TEST_F(PlayerFeedback, ChoosingALanguageRebuildsTheSceneWithTheStoreIntact) {
+  // Two days pass on the clock before the choice: a rebuild is no return, so nothing is paid.
+  e2e::PlayResult r = Play("ChineseSimplified",
+                           "set stage1 3\n"
+                           "set InvestGold1 500\n"
+                           "restart\n"
+                           "frames 3\n"
+                           "dump tree //BtnBuZheng\n"
+                           "clock +172800\n"
+                           "tap //HubBar/BtnSetting\n"
+                           "frames 2\n"
+                           "dump store\n"
+                           "tap //LanguageRow/English\n"
+                           "frames 3\n"
+                           "dump store\n"
+                           "dump tree //BtnBuZheng\n"
+                           "dump tree //TankStage1\n"
+                           "tap //HubBar/BtnSetting\n"
+                           "frames 2\n"
+                           "dump tree //LanguageNote\n"
+                           "dump tree //LanguageRow/Traditional\n"
+                           "dump events\n");
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  ASSERT_EQ(r.dumps.size(), 8u) << r.errors;
+  EXPECT_EQ(LabelOf(r.dumps[0]), "布阵");
+  const json& before = r.dumps[1];
+  const json& after = r.dumps[2];
+  EXPECT_EQ(after["LocalLanguage"], 3);
+  EXPECT_EQ(after["stage1"], 3);
+  EXPECT_EQ(after["InvestGold1"], 500);
+  EXPECT_EQ(after["LastLoginTime"], before["LastLoginTime"]);
+  // No coin lost, none paid for the two days: the purse moved only by its beats.
+  const int goldBefore = before["TotalGold"];
+  const int goldAfter = after["TotalGold"];
+  EXPECT_GE(goldAfter, goldBefore);
+  EXPECT_LT(goldAfter - goldBefore, 1000);
+  // The new scene speaks English, in every window, and the board is as it was.
+  EXPECT_EQ(LabelOf(r.dumps[3]), "Formation");
+  EXPECT_NE(r.dumps[4].dump().find("Tank3"), std::string::npos) << r.dumps[4].dump();
+  EXPECT_EQ(r.dumps[5].value("text", ""), "Current language: English");
+  EXPECT_EQ(LabelOf(r.dumps[6]), "繁體中文");
+  EXPECT_TRUE(Of(r.dumps[7], "notice").empty());
+}
+
+TEST_F(PlayerFeedback, ASecondStartAfterDaysAwayTellsWhatItPaidOnce) {
+  struct Case {
+    const char* systemLanguage;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {"ChineseSimplified", "离开 2 天,获得金币 172800"},
+      {"ChineseTraditional", "離開 2 天,獲得金幣 172800"},
+      {"English", "Away 2 days, gold +172800"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.systemLanguage);
+    e2e::PlayResult r = Play(c.systemLanguage,
+                             "frames 3\n"
+                             "restart\n"
+                             "frames 3\n"
+                             "dump events\n"
+                             "clock +180000\n"
+                             "restart\n"
+                             "frames 3\n"
+                             "dump events\n"
+                             "restart\n"
+                             "frames 3\n"
+                             "dump events\n");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 3u) << r.errors;
+    // A start the same day pays nothing and says nothing.
+    EXPECT_TRUE(Of(r.dumps[0], "notice").empty()) << r.dumps[0].dump();
+    EXPECT_EQ(Of(r.dumps[1], "notice"), std::vector<std::string>{c.notice});
+    EXPECT_TRUE(Of(r.dumps[2], "notice").empty()) << r.dumps[2].dump();
+  }
+}
+
+TEST_F(PlayerFeedback, AStartThatTakesGoldSaysNothing) {
+  e2e::PlayResult r = Play("ChineseSimplified",
+                           "frames 3\n"
+                           "clock -180000\n"
+                           "restart\n"
+                           "frames 3\n"
+                           "dump events\n");
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  ASSERT_EQ(r.dumps.size(), 1u) << r.errors;
+  EXPECT_TRUE(Of(r.dumps[0], "notice").empty()) << r.dumps[0].dump();
+}
+
+TEST_F(PlayerFeedback, AMergeBurstsAndAFirstLevelIsToldOnce) {
+  e2e::PlayResult r = Play("English",
+                           "set stage1 1\n"
+                           "set stage2 1\n"
+                           "set stage3 1\n"
+                           "set stage4 1\n"
+                           "restart\n"
+                           "frames 2\n"
+                           "drag //TankStage1 //TankStage2\n"
+                           "frames 2\n"
+                           "dump tree //TankStage2\n"
+                           "drag //TankStage3 //TankStage4\n"
+                           "wait 1\n"
+                           "dump tree //TankStage4\n"
+                           "dump store\n"
+                           "dump events\n");
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  ASSERT_EQ(r.dumps.size(), 4u) << r.errors;
+  EXPECT_NE(r.dumps[0].dump().find("MergeBurst"), std::string::npos) << r.dumps[0].dump();
+  // The burst is gone once played.
+  EXPECT_EQ(r.dumps[1].dump().find("MergeBurst"), std::string::npos) << r.dumps[1].dump();
+  EXPECT_EQ(r.dumps[2]["TankUnlockedLevel"], 2);
+  EXPECT_EQ(Of(r.dumps[3], "notice"), std::vector<std::string>{"New tank unlocked!"});
+}
+
+TEST_F(PlayerFeedback, NoticesAndPromptsOfTheCodeInEachLanguage) {
+  struct Case {
+    const char* systemLanguage;
+    const char* quit;
+    const char* noGold;
+  };
+  const Case cases[] = {
+      {"ChineseSimplified", "是否立即退出游戏?", "金币不足呢,再等等吧!"},
+      {"ChineseTraditional", "是否立即退出遊戲?", "金幣不足呢,再等等吧!"},
+      {"English", "Quit the game now?", "Not enough gold yet. Wait a little!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.systemLanguage);
+    e2e::PlayResult r = Play(c.systemLanguage,
+                             "set TotalGold 1\n"
+                             "restart\n"
+                             "frames 30\n"
+                             "dump tree //ShopItem1\n"
+                             "tap //ShopItem1\n"
+                             "frames 2\n"
+                             "key escape 0.1\n"
+                             "frames 2\n"
+                             "dump events\n");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 2u) << r.errors;
+    EXPECT_EQ(Of(r.dumps[1], "notice"), std::vector<std::string>{c.noGold});
+    EXPECT_EQ(Of(r.dumps[1], "prompt"), std::vector<std::string>{c.quit});
+  }
+}
+
+}  // namespace
