@@ -54,6 +54,7 @@ bool GameHost::Configure(std::string& error) {
   engine::Log::OpenFile((engine::Application::PersistentDataPath() / "tankmerge.log").string());
   engine::Log::Info("tankmerge " + engine::Application::Version() + " starting" +
                     (options_.headless ? " headless" : ""));
+  engine::Log::Info("assets from " + engine::Resources::AssetsRoot().string());
   if (options_.seed) engine::Random::Seed(*options_.seed);
   std::string storageError;
   auto storage = OssConfig::Load(options_.storageConfig, engine::Application::PersistentDataPath(),
