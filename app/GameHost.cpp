@@ -184,8 +184,9 @@ int GameHost::Main() {
     return 2;
   }
   if (!options_.headless) {
-    int w = options_.screenGiven ? options_.screenWidth : 540;
-    int h = options_.screenGiven ? options_.screenHeight : 960;
+    // Without --screen the window fills as much of the display as the portrait game can.
+    int w = options_.screenGiven ? options_.screenWidth : 0;
+    int h = options_.screenGiven ? options_.screenHeight : 0;
     windowOpen_ = FrontEnd::OpenWindow("坦克合成", w, h);
     if (!windowOpen_) {
       std::cerr << "tankmerge: cannot open a window (try --headless)\n";

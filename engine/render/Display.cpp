@@ -75,11 +75,39 @@ bool IsSoftwareGl(SDL_Renderer* renderer) {
   return false;
 }
 
+// The smallest window a player can still read, in window points.
+constexpr int MinWindowWidth = 360;
+constexpr int MinWindowHeight = 640;
+// Room left for the window's title bar and frame inside the usable area.
+constexpr int FrameAllowance = 48;
+
+// A window size not given (0 or less) is the largest that fits the display's usable area (the
+// screen less panels and docks) at the aspect of the given one, never below the minimum.
+void FitToDisplay(int& width, int& height, int aspectW, int aspectH) {
+  if (width > 0 && height > 0) return;
+  SDL_Rect usable{0, 0, 540, 960 + FrameAllowance};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    Log::Info(std::string("display: no usable area known (") + SDL_GetError() + ")");
+  }
+  const int roomW = usable.w;
+  const int roomH = std::max(usable.h - FrameAllowance, 1);
+  height = roomH;
+  width = height * aspectW / aspectH;
+  if (width > roomW) {
+    width = roomW;
+    height = width * aspectH / aspectW;
+  }
+  width = std::max(width, MinWindowWidth);
+  height = std::max(height, MinWindowHeight);
+}
+
 SDL_Window* CreateWindow(const std::string& title, int width, int height) {
   // Hidden until its renderer is settled, so a window swapped for another never flashes.
-  return SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                          height,
-                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  SDL_Window* window =
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  if (window) SDL_SetWindowMinimumSize(window, MinWindowWidth, MinWindowHeight);
+  return window;
 }
 
 }  // namespace
@@ -95,6 +123,7 @@ std::unique_ptr<Display> Display::OpenWindow(const std::string& title, std::stri
     display->ownsVideo_ = true;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  FitToDisplay(width, height, 9, 16);
   bool software = IsSoftwareRequested() || !MayHaveGpu();
   if (software) PreferPlainFramebuffer();
   display->window_ = CreateWindow(title, width, height);
@@ -210,7 +239,13 @@ void Display::PumpEvents() {
   auto queue = [](PointerInput::Type type, int id, Vector2 at) {
     EventSystem::Instance().QueuePointer({type, id, at});
   };
-  auto key = [](SDL_Keycode sym, bool down) {
+  auto key = [this](SDL_Keycode sym, bool down) {
+    if (sym == SDLK_F11 && down) {
+      // Full screen on the desktop's own resolution, and back.
+      const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      mustPresent_ = true;
+    }
     if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) Keyboard::SetKeyDown(KeyCode::Escape, down);
     if (sym == SDLK_BACKSPACE) Keyboard::SetKeyDown(KeyCode::Backspace, down);
   };

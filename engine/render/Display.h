@@ -20,8 +20,9 @@ class Display {
   static constexpr int kDefaultHeight = 960;
 
   // A resizable window with an accelerated renderer (vsync when the driver has it), else the
-  // software renderer. Sets the Screen's size and takes the application out of headless mode.
-  // Nothing, with the reason in `error`, when no window can be opened (no display).
+  // software renderer. A size of 0 x 0 is the largest portrait (9:16) window the display's usable
+  // area holds; F11 toggles full screen. Sets the Screen's size and takes the application out of
+  // headless mode. Nothing, with the reason in `error`, when no window can be opened (no display).
   static std::unique_ptr<Display> OpenWindow(const std::string& title, std::string& error,
                                              int width = kDefaultWidth,
                                              int height = kDefaultHeight);
