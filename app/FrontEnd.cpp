@@ -1,5 +1,7 @@
 #include "app/FrontEnd.h"
 
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 
@@ -30,7 +32,36 @@ void UseRasterCache() {
 }
 }  // namespace
 
-bool OpenWindow(const std::string& title, int width, int height) {
+namespace {
+// The window's place of the last run, beside the player's records: "x y width height".
+std::filesystem::path PlaceFile() {
+  return engine::Application::PersistentDataPath() / "window.txt";
+}
+
+void SavePlace() {
+  if (!TheDisplay() || !TheDisplay()->window()) return;
+  const auto place = TheDisplay()->WindowPlace();
+  if (!place) return;
+  std::ofstream(PlaceFile()) << place->x << ' ' << place->y << ' ' << place->width << ' '
+                             << place->height << '\n';
+}
+
+void RestorePlace() {
+  std::ifstream in(PlaceFile());
+  if (!in) return;
+  engine::Display::Place place;
+  if (!(in >> place.x >> place.y >> place.width >> place.height)) {
+    engine::Log::Info("window: " + PlaceFile().string() +
+                      " holds no place; the window fits the display");
+    return;
+  }
+  if (!TheDisplay()->RestorePlace(place)) {
+    engine::Log::Info("window: the last place is off the displays now; the window fits them");
+  }
+}
+}  // namespace
+
+bool OpenWindow(const std::string& title, int width, int height, bool remembered) {
   UseRasterCache();
   std::string error;
   TheDisplay() = engine::Display::OpenWindow(title, error, width, height);
@@ -38,6 +69,7 @@ bool OpenWindow(const std::string& title, int width, int height) {
     engine::Log::Warning("cannot open the window: " + error);
     return false;
   }
+  if (remembered) RestorePlace();
   engine::Application::SetHeadless(false);
   return true;
 }
@@ -54,6 +86,7 @@ bool OpenOffscreen(int width, int height) {
 }
 
 void CloseDisplay() {
+  SavePlace();
   if (TheDisplay()) TheDisplay()->Close();
   TheDisplay().reset();
 }

@@ -5,7 +5,10 @@
 #include "engine/core/Math.h"
 
 namespace FrontEnd {
-bool OpenWindow(const std::string& title, int width, int height);
+// A window of that size (0 x 0: as large as the display allows); with remembered, at the place and
+// size the window had when the last run closed it, when that still fits a display. The place is
+// kept in the data folder on closing.
+bool OpenWindow(const std::string& title, int width, int height, bool remembered);
 bool OpenOffscreen(int width, int height);
 // Closes the window (or offscreen picture) and then the sound device.
 void Close();

@@ -187,7 +187,7 @@ int GameHost::Main() {
     // Without --screen the window fills as much of the display as the portrait game can.
     int w = options_.screenGiven ? options_.screenWidth : 0;
     int h = options_.screenGiven ? options_.screenHeight : 0;
-    windowOpen_ = FrontEnd::OpenWindow("坦克合成", w, h);
+    windowOpen_ = FrontEnd::OpenWindow("坦克合成", w, h, !options_.screenGiven);
     if (!windowOpen_) {
       std::cerr << "tankmerge: cannot open a window (try --headless)\n";
       return 2;

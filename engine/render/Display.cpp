@@ -203,6 +203,33 @@ bool Display::Finish(std::string& error) {
   return true;
 }
 
+std::optional<Display::Place> Display::WindowPlace() const {
+  if (!window_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return {};
+  Place place;
+  SDL_GetWindowPosition(window_, &place.x, &place.y);
+  SDL_GetWindowSize(window_, &place.width, &place.height);
+  return place;
+}
+
+bool Display::RestorePlace(const Place& place) {
+  if (!window_ || place.width < MinWindowWidth || place.height < MinWindowHeight) return false;
+  const int displays = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < displays; ++i) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(i, &usable) != 0) continue;
+    const bool inside = place.x >= usable.x && place.y >= usable.y &&
+                        place.x + place.width <= usable.x + usable.w &&
+                        place.y + place.height <= usable.y + usable.h;
+    if (!inside) continue;
+    SDL_SetWindowSize(window_, place.width, place.height);
+    SDL_SetWindowPosition(window_, place.x, place.y);
+    UpdateScreenSize();
+    mustPresent_ = true;
+    return true;
+  }
+  return false;
+}
+
 Display::~Display() {
   Close();
 }

@@ -4,6 +4,7 @@
 // and presented. No SDL header leaks out of here, so the driver needs none.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -29,6 +30,16 @@ class Display {
   // No window and no video driver: the software renderer draws into a picture of that size.
   // Screenshots of it are the same byte for byte on every run. Sets the Screen's size.
   static std::unique_ptr<Display> OpenOffscreen(int width, int height, std::string& error);
+
+  // Where a window stands on the desktop and how large it is, in window points.
+  struct Place {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  // The window's place now (nothing offscreen or while full screen).
+  std::optional<Place> WindowPlace() const;
+  // Moves and sizes the window to a place kept from an earlier run, when that place still lies
+  // within the usable area of a display; false (the window unchanged) when it does not.
+  bool RestorePlace(const Place& place);
 
   ~Display();
   Display(const Display&) = delete;
