@@ -10,6 +10,7 @@
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/store/StoreTransaction.h"
 #include "engine/tween/Tween.h"
+#include "frame/GuideCheck.h"
 #include "frame/InfoUI.h"
 #include "frame/NotifyUI.h"
 #include "frame/PromptUI.h"
@@ -121,6 +122,10 @@ void TankUI::Awake() {
   instance = SelfAs<TankUI>();
   SetStageInfo();
   InvokeRepeating(&TankUI::UpdateProduceGold, 3.0f, 3.0f);
+}
+
+void TankUI::Start() {
+  GuideCheck::Run(GuideStyle::Main);
 }
 
 void TankUI::Reflect(engine::Fields<TankUI>& f) {

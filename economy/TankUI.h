@@ -53,6 +53,8 @@ class TankUI : public engine::Behaviour {
   void UpdateProduceGold();
 
   void Awake() override;
+  // The first frame starts the main first-time guide, once the shop it buys through is up.
+  void Start() override;
 
   static void Reflect(engine::Fields<TankUI>& f);
 };

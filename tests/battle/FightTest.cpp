@@ -388,6 +388,7 @@ TEST_F(FightTest, StarsComeFromTheBestTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);
     engine::KeyValueStore::DeleteAll();
+    MarkGuidesSeen();
     PutFormation({{1, 5}});
     if (booted) {
       ReopenFight(1);
@@ -484,6 +485,7 @@ TEST_F(FightTest, TheSameStoreAndClockPlayTheSameBattle) {
   };
   auto play = [&](bool first) {
     engine::KeyValueStore::DeleteAll();
+    MarkGuidesSeen();
     PutFormation({{1, 5}, {2, 4}, {4, 6}, {8, 3}});
     if (first) {
       OpenFight(10);

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/store/KeyValueStore.h"
+
 namespace e2e {
 
 struct PlayResult {
@@ -34,11 +36,16 @@ class GamePlay : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
+  // A run starts as a player who has seen the three first-time guides, so that they do not cover
+  // the screen (and buy tanks) in plays about something else; a play of the guides clears this.
+  bool guidesSeen = true;
+
   // Plays script with the given options (after the data folder and the clock), and environment
   // settings put before the command.
   PlayResult Run(const std::string& script, const std::string& options,
                  const std::string& env = "SDL_VIDEODRIVER=dummy",
                  const std::string& dataFolder = "data") {
+    if (guidesSeen) MarkGuidesSeen(dir_ / dataFolder);
     std::filesystem::path scriptFile = dir_ / "script.txt";
     std::ofstream(scriptFile) << script;
     std::filesystem::path out = dir_ / "out.txt", err = dir_ / "err.txt";
@@ -93,6 +100,16 @@ class GamePlay : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
+
+ private:
+  static void MarkGuidesSeen(const std::filesystem::path& dataFolder) {
+    std::filesystem::create_directories(dataFolder);
+    ASSERT_TRUE(engine::KeyValueStore::Open(dataFolder / "records.db"));
+    for (const char* key : {"NewbieFinishqMain", "NewbieFinishqBuZheng", "NewbieFinishqFight"}) {
+      engine::KeyValueStore::SetInt(key, 1);
+    }
+    engine::KeyValueStore::Close();
+  }
 };
 
 }  // namespace e2e

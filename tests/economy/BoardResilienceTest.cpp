@@ -128,6 +128,7 @@ TEST_F(BoardResilienceTest, AStoreThatCannotBeWrittenIsPlayedFromAndLeftAlone) {
     SCOPED_TRACE(static_cast<int>(fault));
     engine::KeyValueStore::InjectFault(engine::KeyValueStore::Fault::None);
     engine::KeyValueStore::DeleteAll();
+    MarkGuidesSeen();
     PutBoard({{2, 4}, {5, 4}});
     CommonFunc::PutStoreInt("TotalGold", 50000);
     CommonFunc::PutStoreInt("LocalLanguage", static_cast<int>(LanguageType::Simplified));

@@ -84,6 +84,7 @@ class CrashAtEveryCommit : public Fixture {
       fs::remove_all(this->DataFolder() / name);
     }
     EXPECT_TRUE(engine::KeyValueStore::Open(this->DataFolder() / "records.db"));
+    this->MarkGuidesSeen();
     if (action.setup) action.setup();
     int fds[2];
     EXPECT_EQ(pipe(fds), 0);

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "base/GuideStyle.h"
 #include "base/LocalizeType.h"
+#include "base/RecordKey.h"
 #include "engine/assets/Templates.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/HeadlessAudio.h"
@@ -18,6 +20,10 @@
 #include "engine/ui/Camera.h"
 
 namespace tankmerge::test {
+
+namespace {
+constexpr GuideStyle kGuides[] = {GuideStyle::Main, GuideStyle::BuZheng, GuideStyle::Fight};
+}  // namespace
 
 void GameFixture::SetUp() {
   ASSERT_FALSE(folder_.Path().empty()) << "no temporary folder";
@@ -36,6 +42,15 @@ void GameFixture::SetUp() {
   engine::Application::ResetQuit();
   engine::WallClock::Set(engine::WallClock::FromLocal(kStartTime));
   OpenStore();
+  MarkGuidesSeen();
+}
+
+void GameFixture::MarkGuidesSeen() {
+  for (GuideStyle style : kGuides) engine::KeyValueStore::SetInt(RecordKey::NewbieFinish(style), 1);
+}
+
+void GameFixture::ForgetGuides() {
+  for (GuideStyle style : kGuides) engine::KeyValueStore::DeleteKey(RecordKey::NewbieFinish(style));
 }
 
 void GameFixture::TearDown() {

@@ -4,7 +4,9 @@
 // set to 2027-01-05 10:00:00 local time, fixed frames of 1/60 s. A test either boots the main
 // scene and taps objects where the UI camera puts them on the screen, or places objects of its
 // own from template text and points at world points. Warnings are caught, so a test can check
-// what a fault reported.
+// what a fault reported. The store starts with the first-time guides marked as seen, so that they
+// do not cover the screen (and buy tanks) in tests about something else; a test of the guides
+// calls ForgetGuides before it boots.
 //
 //   TEST_F(GameFixture, Something) {
 //     Boot();                          // after any store values the start should see
@@ -50,6 +52,11 @@ class GameFixture : public ::testing::Test {
   // Presses and releases the pointer on the centre of the active object at a scene path
   // ("Main/GameUI/..." or "//Name"), one frame each; false when there is no such object.
   bool Tap(std::string_view path);
+  // Marks the three first-time guides as seen (as SetUp does), or clears the marks: the next
+  // start then meets them as a new player does.
+  static void MarkGuidesSeen();
+  static void ForgetGuides();
+
   // Holds a key down for whole frames of a number of seconds (at least one frame).
   static void HoldKey(engine::KeyCode key, float seconds);
 

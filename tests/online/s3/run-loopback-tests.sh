@@ -62,7 +62,9 @@ access_key_id = AKIDTANKMERGELOOPBACK01
 bucket = tankmerge
 scheme = http
 CONF
+# A player past the first-time guide, which would otherwise take the first taps.
 cat > "$tmp/play.txt" <<'PLAY'
+set NewbieFinishqMain 1
 wait 1
 dump tree //VersionVerify
 tap //VersionVerify/Panel/BtnClose
