@@ -4,9 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/LocalizeType.h"
 #include "localisation/GameL.h"
@@ -29,14 +29,29 @@ bool HasHan(const std::string& text) {
   return false;
 }
 
+// The numbered placeholders of a text ("{0}{1}"), in order.
 std::string Placeholders(const std::string& text) {
-  static const std::regex mark(R"(\{\d+\})");
   std::string found;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), mark); it != std::sregex_iterator();
-       ++it) {
-    found += it->str();
+  for (std::size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at + 1)) {
+    std::size_t close = text.find('}', at);
+    if (close == std::string::npos || close == at + 1) continue;
+    const std::string inside = text.substr(at + 1, close - at - 1);
+    if (inside.find_first_not_of("0123456789") == std::string::npos) found += "{" + inside + "}";
   }
   return found;
+}
+
+// The string literals of a line of code, quotes included; an escaped quote stays inside.
+std::vector<std::string> Literals(const std::string& code) {
+  std::vector<std::string> literals;
+  for (std::size_t at = code.find('"'); at != std::string::npos; at = code.find('"', at + 1)) {
+    std::size_t end = at + 1;
+    while (end < code.size() && code[end] != '"') end += code[end] == '\\' ? 2 : 1;
+    if (end >= code.size()) break;
+    literals.push_back(code.substr(at, end - at + 1));
+    at = end;
+  }
+  return literals;
 }
 
 // Each text a player meets from code, as the Simplified game shows it.
@@ -128,7 +143,6 @@ TEST_F(CodeTextsTest, BadLinesOfACodeTableAreReportedWithTheirLine) {
 TEST_F(CodeTextsTest, GameCodeShowsNoChineseLiteral) {
   namespace fs = std::filesystem;
   const fs::path root = TANKMERGE_SOURCE_DIR;
-  static const std::regex literal(R"("(?:[^"\\]|\\.)*")");
   for (const char* folder :
        {"frame", "economy", "battle", "progression", "online", "widgets", "base"}) {
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
@@ -144,10 +158,9 @@ TEST_F(CodeTextsTest, GameCodeShowsNoChineseLiteral) {
             code.find("Fetch(") != std::string::npos) {
           continue;
         }
-        for (auto it = std::sregex_iterator(code.begin(), code.end(), literal);
-             it != std::sregex_iterator(); ++it) {
-          EXPECT_FALSE(HasHan(it->str())) << entry.path().lexically_relative(root).string() << ":"
-                                          << number << ": " << it->str();
+        for (const std::string& literal : Literals(code)) {
+          EXPECT_FALSE(HasHan(literal))
+              << entry.path().lexically_relative(root).string() << ":" << number << ": " << literal;
         }
       }
     }
