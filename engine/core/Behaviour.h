@@ -4,6 +4,7 @@
 //   OnEnable  - every time it becomes active and enabled
 //   Start     - once, before its first Update, in the frame after creation
 //   Update    - every frame while active and enabled
+//   LateUpdate - every frame after the tweens (layout: what the frame changed is placed in it)
 //   OnGUI     - the immediate-mode GUI pass
 //   OnDisable - every time it stops being active and enabled
 //   OnDestroy - when destroyed (only if it was ever awake)
@@ -20,8 +21,12 @@ class Behaviour : public Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void OnGUI() {}
+  // The frame passes call only the behaviours that have them: the first call of one that a
+  // behaviour does not override takes it out of that pass for good (so an override never calls
+  // these).
+  virtual void Update() { passes_ &= ~kUpdatePass; }
+  virtual void LateUpdate() { passes_ &= ~kLateUpdatePass; }
+  virtual void OnGUI() { passes_ &= ~kGuiPass; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -59,6 +64,8 @@ class Behaviour : public Component {
   friend class Component;
   friend class GameObject;
   friend class Scene;
+  static constexpr unsigned kUpdatePass = 1, kLateUpdatePass = 2, kGuiPass = 4;
+  unsigned passes_ = kUpdatePass | kLateUpdatePass | kGuiPass;  // the passes it may have
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

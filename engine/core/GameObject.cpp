@@ -43,6 +43,7 @@ void GameObject::SetSiblingIndex(int index) {
   siblings.erase(siblings.begin() + current);
   size_t at = std::min(static_cast<size_t>(std::max(index, 0)), siblings.size());
   siblings.insert(siblings.begin() + static_cast<long>(at), std::move(self));
+  if (inScene_) Scene::Current().PassesChanged();  // the frame passes follow the new order
 }
 
 GameObject* GameObject::Find(std::string_view path) const {
@@ -149,6 +150,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   }
   // Into or out of a tree outside the scene: it joins or leaves the scene with its new parent.
   SetInScene(newParent ? newParent->inScene_ : true);
+  Scene::Current().PassesChanged();
   bool isActive = inScene_ && activeInHierarchy();
   if (!wasActive && isActive) Scene::Current().Activate(*this);
   if (wasActive && !isActive) Scene::Current().Deactivate(*this);

@@ -32,6 +32,7 @@ void Runtime::Frame(float dt) {
   scene.RunUpdates();
   TimerQueue::Instance().Tick();
   Tweens::Tick(dt);
+  scene.RunLateUpdates();
   Gui::RunPasses([&scene] { scene.RunGUI(); });
   scene.FlushDestroys();
 }

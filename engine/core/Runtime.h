@@ -1,7 +1,7 @@
 #pragma once
 // The frame loop. One frame, in this order: pointer and key events; first-frame callbacks;
-// frame updates; due timers and delayed calls; tweens; the immediate-mode GUI pass; end-of-frame
-// destroys. Rendering follows, by the front end.
+// frame updates; due timers and delayed calls; tweens; late updates (layout); the immediate-mode
+// GUI pass; end-of-frame destroys. Rendering follows, by the front end.
 #include <functional>
 
 namespace engine {

@@ -53,6 +53,7 @@ GameObject* Scene::Attach(std::unique_ptr<GameObject> object, GameObject* parent
     raw->rect_->SetPosition(worldPos);
   }
   raw->SetInScene(parent ? parent->inScene_ : true);
+  passesChanged_ = true;
   Handle<GameObject> alive(raw);
   if (raw->inScene_ && raw->activeInHierarchy()) Activate(*raw);
   return alive.get();  // null when it destroyed itself while waking up
@@ -101,13 +102,9 @@ void Scene::ForEach(const std::function<void(GameObject&)>& visit) const {
   for (size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
 }
 
-void Scene::SafeCall(Behaviour& b, const char* what, const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    Log::Warning(std::string("exception in ") + b.TypeName() + "." + what + " on " +
-                 (b.gameObject() ? b.gameObject()->Path() : std::string("?")) + ": " + e.what());
-  }
+void Scene::LogFailure(Behaviour& b, const char* what, const std::exception& e) {
+  Log::Warning(std::string("exception in ") + b.TypeName() + "." + what + " on " +
+               (b.gameObject() ? b.gameObject()->Path() : std::string("?")) + ": " + e.what());
 }
 
 void Scene::EnableBehaviour(Behaviour& b) {
@@ -119,6 +116,7 @@ void Scene::EnableBehaviour(Behaviour& b) {
   }
   if (b.enabled_ && !b.enabledCalled_) {
     b.enabledCalled_ = true;
+    passesChanged_ = true;
     SafeCall(b, "OnEnable", [&] { b.OnEnable(); });
     if (!self) return;
   }
@@ -132,6 +130,7 @@ void Scene::EnableBehaviour(Behaviour& b) {
 void Scene::DisableBehaviour(Behaviour& b) {
   if (!b.enabledCalled_) return;
   b.enabledCalled_ = false;
+  passesChanged_ = true;
   SafeCall(b, "OnDisable", [&] { b.OnDisable(); });
 }
 
@@ -166,6 +165,7 @@ void Scene::TearDown(GameObject& object) {
 void Scene::CallOnDestroy(Behaviour& b) {
   if (!b.awoken_ || b.destroyCalled_) return;
   b.destroyCalled_ = true;
+  passesChanged_ = true;
   SafeCall(b, "OnDestroy", [&b] { b.OnDestroy(); });
 }
 
@@ -188,27 +188,56 @@ void Scene::RunStarts() {
     }
     b->started_ = true;
     b->startQueued_ = false;
+    passesChanged_ = true;
     SafeCall(*b, "Start", [b] { b->Start(); });
   }
 }
 
-void Scene::RunUpdates() {
-  std::vector<std::shared_ptr<LifeBlock>> list;
-  list.reserve(1024);
-  for (const auto& r : roots_) Collect(*r, true, list);
-  for (const auto& life : list) {
+void Scene::GatherPasses(GameObject& object) {
+  if (!object.activeSelf()) return;
+  for (const auto& c : object.components()) {
+    if (!c->IsBehaviour()) continue;
+    auto* b = static_cast<Behaviour*>(c.get());
+    if (!b->started_ || !b->enabled_) continue;
+    if (b->passes_ & Behaviour::kUpdatePass) updates_.push_back(b->Life());
+    if (b->passes_ & Behaviour::kLateUpdatePass) lateUpdates_.push_back(b->Life());
+    if (b->passes_ & Behaviour::kGuiPass) guis_.push_back(b->Life());
+  }
+  for (const auto& child : object.children()) GatherPasses(*child);
+}
+
+void Scene::RebuildPasses() {
+  passesChanged_ = false;
+  updates_.clear();
+  lateUpdates_.clear();
+  guis_.clear();
+  for (const auto& r : roots_) GatherPasses(*r);
+}
+
+// Changes made by the callbacks (a behaviour enabled, an object moved) take effect in the next
+// pass; one disabled or destroyed meanwhile is skipped at its turn.
+void Scene::RunPass(PassList& list, unsigned pass, const char* what,
+                    void (Behaviour::*callback)()) {
+  if (passesChanged_) RebuildPasses();
+  for (size_t i = 0; i < list.size(); ++i) {
+    std::shared_ptr<LifeBlock> life = list[i];  // the list may be cleared by a callback
     Behaviour* b = AsBehaviour(life);
-    if (b && b->started_ && b->isActiveAndEnabled()) SafeCall(*b, "Update", [b] { b->Update(); });
+    if (!b || !(b->passes_ & pass) || !b->isActiveAndEnabled()) continue;
+    SafeCall(*b, what, [b, callback] { (b->*callback)(); });
+    if ((b = AsBehaviour(life)) && !(b->passes_ & pass)) passesChanged_ = true;  // it has none
   }
 }
 
+void Scene::RunUpdates() {
+  RunPass(updates_, Behaviour::kUpdatePass, "Update", &Behaviour::Update);
+}
+
+void Scene::RunLateUpdates() {
+  RunPass(lateUpdates_, Behaviour::kLateUpdatePass, "LateUpdate", &Behaviour::LateUpdate);
+}
+
 void Scene::RunGUI() {
-  std::vector<std::shared_ptr<LifeBlock>> list;
-  for (const auto& r : roots_) Collect(*r, true, list);
-  for (const auto& life : list) {
-    Behaviour* b = AsBehaviour(life);
-    if (b && b->started_ && b->isActiveAndEnabled()) SafeCall(*b, "OnGUI", [b] { b->OnGUI(); });
-  }
+  RunPass(guis_, Behaviour::kGuiPass, "OnGUI", &Behaviour::OnGUI);
 }
 
 void Scene::QueueDestroy(Object* object) {
@@ -229,6 +258,10 @@ void Scene::Clear() {
   while (!roots_.empty()) Object::DestroyImmediate(roots_.back().get());
   pendingStarts_.clear();
   destroyQueue_.clear();
+  updates_.clear();
+  lateUpdates_.clear();
+  guis_.clear();
+  passesChanged_ = true;
 }
 
 }  // namespace engine

@@ -1,6 +1,11 @@
 #pragma once
 // The scene: the tree of root objects, the lifecycle callbacks in template order (depth first),
-// and the end-of-frame destroy queue.
+// and the end-of-frame destroy queue. The frame passes (update, late update, GUI) walk lists of
+// the started, enabled behaviours on active objects that have that pass, in template order; the
+// lists are built again only after something changed them (a behaviour started, was enabled,
+// disabled or destroyed, or objects moved in the tree), so a frame in which nothing happens
+// walks no tree and allocates nothing.
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -31,6 +36,7 @@ class Scene {
   // Frame phases, called by the frame loop.
   void RunStarts();
   void RunUpdates();
+  void RunLateUpdates();
   void RunGUI();
   void FlushDestroys();
 
@@ -45,16 +51,32 @@ class Scene {
   void DisableBehaviour(Behaviour& b);
   void TearDown(GameObject& object);  // OnDisable / OnDestroy of a subtree about to go
   void CallOnDestroy(Behaviour& b);   // once, and only for a behaviour that woke up
+  // The frame passes' lists are built again before the next pass.
+  void PassesChanged() { passesChanged_ = true; }
 
   // Runs a callback of a behaviour; an exception is logged, and the game goes on.
-  static void SafeCall(Behaviour& b, const char* what, const std::function<void()>& call);
+  template <class Call>
+  static void SafeCall(Behaviour& b, const char* what, Call&& call) {
+    try {
+      call();
+    } catch (const std::exception& e) {
+      LogFailure(b, what, e);
+    }
+  }
 
  private:
   friend class GameObject;
+  using PassList = std::vector<std::shared_ptr<LifeBlock>>;
+  static void LogFailure(Behaviour& b, const char* what, const std::exception& e);
+  void RebuildPasses();
+  void GatherPasses(GameObject& object);
+  void RunPass(PassList& list, unsigned pass, const char* what, void (Behaviour::*callback)());
+
   std::vector<std::unique_ptr<GameObject>> roots_;
+  PassList updates_, lateUpdates_, guis_;
+  bool passesChanged_ = true;
   std::vector<std::shared_ptr<LifeBlock>> pendingStarts_;
   std::vector<std::shared_ptr<LifeBlock>> destroyQueue_;
-  void CollectBehaviours(GameObject& object, std::vector<std::shared_ptr<LifeBlock>>& out) const;
 };
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <queue>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -32,7 +31,7 @@ TimerQueue& TimerQueue::Instance() {
 
 int TimerQueue::AddRepeating(const std::shared_ptr<LifeBlock>& owner, std::function<void()> call,
                              float firstDelay, float period) {
-  auto e = std::make_unique<Entry>(Entry{nextId_++, owner, owner != nullptr, std::move(call),
+  auto e = std::make_shared<Entry>(Entry{nextId_++, owner, owner != nullptr, std::move(call),
                                          Time::timeAsDouble() + std::max(0.0f, firstDelay),
                                          std::max(period, 1e-4f), Time::frameCount()});
   int id = e->id;
@@ -42,7 +41,7 @@ int TimerQueue::AddRepeating(const std::shared_ptr<LifeBlock>& owner, std::funct
 
 int TimerQueue::AddDelayed(const std::shared_ptr<LifeBlock>& owner, std::function<void()> call,
                            float delay) {
-  auto e = std::make_unique<Entry>(Entry{nextId_++, owner, owner != nullptr, std::move(call),
+  auto e = std::make_shared<Entry>(Entry{nextId_++, owner, owner != nullptr, std::move(call),
                                          Time::timeAsDouble() + std::max(0.0f, delay), 0.0f,
                                          Time::frameCount()});
   int id = e->id;
@@ -68,36 +67,42 @@ void TimerQueue::Tick() {
   auto alive = [](const Entry* e) {
     return !e->cancelled && (!e->owned || (e->owner && e->owner->object));
   };
-  auto later = [](const Entry* a, const Entry* b) {
+  // Earliest due first; among equal times, the one asked for first.
+  auto later = [](const std::shared_ptr<Entry>& a, const std::shared_ptr<Entry>& b) {
     return a->due != b->due ? a->due > b->due : a->id > b->id;
   };
-  std::priority_queue<Entry*, std::vector<Entry*>, decltype(later)> due(later);
+  due_.clear();
   for (auto& e : entries_) {
-    if (alive(e.get()) && e->due <= now && e->askedInFrame != frame) due.push(e.get());
+    if (alive(e.get()) && e->due <= now && e->askedInFrame != frame) due_.push_back(e);
   }
-  while (!due.empty()) {
-    Entry* e = due.top();
-    due.pop();
-    if (!alive(e)) continue;
+  std::make_heap(due_.begin(), due_.end(), later);
+  while (!due_.empty()) {
+    std::pop_heap(due_.begin(), due_.end(), later);
+    std::shared_ptr<Entry> e = std::move(due_.back());
+    due_.pop_back();
+    if (!alive(e.get())) continue;
     if (e->period > 0) {
       e->due += e->period;
     } else {
       e->cancelled = true;
     }
-    auto call = e->call;  // the call may cancel or add entries
     try {
-      call();
+      e->call();  // it may cancel or add entries, or clear them all
     } catch (const std::exception& ex) {
       // As for any other callback of a behaviour: logged, and the game goes on.
       Log::Warning(std::string("exception in a timer of ") + OwnerName(*e) + ": " + ex.what());
     }
-    if (e->period > 0 && alive(e) && e->due <= now) due.push(e);
+    if (e->period > 0 && alive(e.get()) && e->due <= now) {
+      due_.push_back(std::move(e));
+      std::push_heap(due_.begin(), due_.end(), later);
+    }
   }
-  std::erase_if(entries_, [&](const std::unique_ptr<Entry>& e) { return !alive(e.get()); });
+  std::erase_if(entries_, [&](const std::shared_ptr<Entry>& e) { return !alive(e.get()); });
 }
 
 void TimerQueue::Clear() {
   entries_.clear();
+  due_.clear();
 }
 
 size_t TimerQueue::Count() const {

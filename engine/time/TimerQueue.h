@@ -39,7 +39,9 @@ class TimerQueue {
     bool cancelled = false;
   };
   static std::string OwnerName(const Entry& e);  // for error lines
-  std::vector<std::unique_ptr<Entry>> entries_;
+  // Shared, so that an entry running its call outlives a Clear from inside it.
+  std::vector<std::shared_ptr<Entry>> entries_;
+  std::vector<std::shared_ptr<Entry>> due_;  // the entries due in this tick, as a heap
   int nextId_ = 1;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // Sizes its object's rectangle to the preferred size of the Text on it, along the axes asked
-// for: every frame and on demand. The font lives in the renderer, so the renderer sets measure;
-// until it does, the rectangle is left as it is.
+// for: in every frame's late update and on demand. The font lives in the renderer, so the renderer
+// sets measure; until it does, the rectangle is left as it is.
 #include <functional>
 
 #include "engine/core/Behaviour.h"
@@ -23,7 +23,7 @@ class ContentSizeFitter : public Behaviour {
   static inline std::function<Vector2(const Text&)> measure;
 
   void OnEnable() override { SetLayoutNow(); }
-  void Update() override { SetLayoutNow(); }
+  void LateUpdate() override { SetLayoutNow(); }
   void SetLayoutNow();
 
   // Template fields: horizontalFit, verticalFit ("Unconstrained", "PreferredSize").

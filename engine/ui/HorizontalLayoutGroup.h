@@ -4,7 +4,9 @@
 // in the free space. Children keep their sizes unless childControlWidth / childControlHeight:
 // then every child gets an equal share of the width, or the full inner height. With
 // childForceExpandWidth (and sizes not controlled) the free width is shared out between the
-// children's cells. The layout runs every frame and on demand.
+// children's cells. The layout runs in every frame's late update, after the frame's changes
+// (children shown, texts set, tweens moved), and on demand; children that fit their size to
+// their text are sized first.
 #include "engine/core/Behaviour.h"
 #include "engine/ui/TextAnchor.h"
 
@@ -23,7 +25,7 @@ class HorizontalLayoutGroup : public Behaviour {
   bool childForceExpandWidth = false;
 
   void OnEnable() override { SetLayoutNow(); }
-  void Update() override { SetLayoutNow(); }
+  void LateUpdate() override { SetLayoutNow(); }
   // Places the children now (after adding or showing one, before reading their positions).
   void SetLayoutNow();
 

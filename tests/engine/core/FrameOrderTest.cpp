@@ -1,5 +1,5 @@
 // One frame, in order: pointer events, first-frame callbacks, frame updates, due timers and delayed
-// calls (and routines), tweens, the immediate-mode GUI pass, end-of-frame destroys.
+// calls (and routines), tweens, late updates, the immediate-mode GUI pass, end-of-frame destroys.
 #include <gtest/gtest.h>
 
 #include "engine/core/Transform.h"
@@ -38,6 +38,7 @@ TEST_F(FrameOrderTest, PhasesRunInTheDesignedOrder) {
   std::vector<float> timesSeen;
   AddProbe("Sequencer", "seq", nullptr, [&](Probe& p) {
     p.traceGui = true;
+    p.traceLate = true;
     p.onAwake = [&](Probe& me) {
       me.Invoke([] { Trace().push_back("timer"); }, 0);
       me.StartRoutine(NextFrame());
@@ -60,15 +61,68 @@ TEST_F(FrameOrderTest, PhasesRunInTheDesignedOrder) {
   // The GUI runs one pass for the press, then the repaint pass.
   EXPECT_EQ(TakeTrace(),
             (Lines{"pointer down", "victim.Start", "seq.Start", "victim.Update", "seq.Update",
-                   "timer", "routine", "tween", "victim.OnGUI", "seq.OnGUI", "victim.OnGUI",
-                   "seq.OnGUI", "victim.OnDisable", "victim.OnDestroy"}));
+                   "timer", "routine", "tween", "seq.LateUpdate", "victim.OnGUI", "seq.OnGUI",
+                   "victim.OnGUI", "seq.OnGUI", "victim.OnDisable", "victim.OnDestroy"}));
   ASSERT_EQ(timesSeen.size(), 1u);
   EXPECT_FLOAT_EQ(timesSeen[0], test::kFrame) << "game time moves before the frame's callbacks";
   EXPECT_EQ(Time::frameCount(), 1);
   EXPECT_FLOAT_EQ(Time::deltaTime(), test::kFrame);
 
   Frames(1);
-  EXPECT_EQ(TakeTrace(), (Lines{"seq.Update", "seq.OnGUI"}));
+  EXPECT_EQ(TakeTrace(), (Lines{"seq.Update", "seq.LateUpdate", "seq.OnGUI"}));
+}
+
+// The frame passes keep their lists between frames; every change that matters reaches them: a
+// start, an enable or disable (of the behaviour or its object), a destroy, and a move in the tree.
+TEST_F(FrameOrderTest, FramePassesFollowTheTreeAsItChanges) {
+  GameObject* a = AddProbe("A", "a")->gameObject();
+  Probe* b = AddProbe("B", "b");
+  GameObject* holder = scene().CreateGameObject("Holder");
+  Probe* c = AddProbe("C", "c", holder);
+  Frames(1);
+  TakeTrace();
+  Frames(1);
+  EXPECT_EQ(TakeTrace(), (Lines{"a.Update", "b.Update", "c.Update"}));
+
+  b->SetEnabled(false);
+  holder->SetActive(false);
+  EXPECT_EQ(TakeTrace(), (Lines{"b.OnDisable", "c.OnDisable"}));
+  Frames(1);
+  EXPECT_EQ(TakeTrace(), (Lines{"a.Update"}));
+
+  b->SetEnabled(true);
+  holder->SetActive(true);
+  a->SetAsLastSibling();  // template order is tree order: A now comes last
+  TakeTrace();
+  Frames(1);
+  EXPECT_EQ(TakeTrace(), (Lines{"b.Update", "c.Update", "a.Update"}));
+
+  c->gameObject()->SetParent(nullptr);  // C becomes the last root, after A
+  Object::DestroyImmediate(b);
+  Probe* d = AddProbe("D", "d", holder);
+  TakeTrace();
+  Frames(1);
+  EXPECT_EQ(TakeTrace(), (Lines{"d.Start", "d.Update", "a.Update", "c.Update"}));
+
+  // One disabled by another's update in the same pass misses its turn at once; one enabled
+  // there waits for the next frame.
+  d->onUpdate = [](Probe&) {};
+  Probe* first = AddProbe("First", "first");
+  Frames(1);
+  first->gameObject()->SetAsFirstSibling();
+  first->onUpdate = [c, d](Probe&) {
+    c->SetEnabled(false);
+    d->SetEnabled(false);
+  };
+  TakeTrace();
+  Frames(1);
+  EXPECT_EQ(TakeTrace(), (Lines{"first.Update", "c.OnDisable", "d.OnDisable", "a.Update"}));
+  first->onUpdate = [c](Probe&) { c->SetEnabled(true); };
+  Frames(1);
+  EXPECT_EQ(TakeTrace(), (Lines{"first.Update", "c.OnEnable", "a.Update"}));
+  first->onUpdate = {};
+  Frames(1);
+  EXPECT_EQ(TakeTrace(), (Lines{"first.Update", "a.Update", "c.Update"}));
 }
 
 TEST_F(FrameOrderTest, ResetStartsGameTimeAgain) {

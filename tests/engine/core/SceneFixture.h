@@ -31,13 +31,17 @@ inline std::vector<std::string>& Trace() {
 class Probe : public Behaviour {
  public:
   std::string label = "probe";
-  bool traceGui = false;  // the GUI pass runs every frame: only traced when asked for
+  bool traceGui = false;   // the GUI pass runs every frame: only traced when asked for
+  bool traceLate = false;  // so does the late update
   std::function<void(Probe&)> onAwake, onStart, onUpdate, onDestroy;
 
   void Awake() override { Hit("Awake", onAwake); }
   void OnEnable() override { Hit("OnEnable", {}); }
   void Start() override { Hit("Start", onStart); }
   void Update() override { Hit("Update", onUpdate); }
+  void LateUpdate() override {
+    if (traceLate) Hit("LateUpdate", {});
+  }
   void OnGUI() override {
     if (traceGui) Hit("OnGUI", {});
   }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Transform.h"
 #include "tests/engine/core/SceneFixture.h"
 
@@ -105,6 +107,29 @@ TEST_F(HorizontalLayoutGroupTest, TheFrameLaysOutChildrenShownOrAddedLater) {
   // 100 + 30 + 500 + 30: the second entry moves behind the shown one.
   EXPECT_EQ(hidden->anchoredPosition(), (Vector2{-110, -155}));
   EXPECT_EQ(second->anchoredPosition(), (Vector2{270, 55}));
+}
+
+// Shows or resizes an entry in its frame update, as a window filling its list does.
+class Filler : public Behaviour {
+ public:
+  std::function<void()> onUpdate;
+  void Update() override {
+    if (onUpdate) onUpdate();
+  }
+};
+
+TEST_F(HorizontalLayoutGroupTest, AChildChangedInAFrameIsLaidOutInThatFrame) {
+  auto* filler = scene().CreateGameObject("Filler")->AddComponent<Filler>();
+  Frames(2);
+  filler->onUpdate = [this] {
+    hidden->gameObject()->SetActive(true);
+    first->sizeDelta.x = 40;
+  };
+  Frames(1);
+  // 40 + 30 + 500 + 30, already in the frame that changed them.
+  EXPECT_EQ(first->anchoredPosition(), (Vector2{-470, 70}));
+  EXPECT_EQ(hidden->anchoredPosition(), (Vector2{-170, -155}));
+  EXPECT_EQ(second->anchoredPosition(), (Vector2{210, 55}));
 }
 
 }  // namespace
