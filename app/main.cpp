@@ -6,7 +6,15 @@
 #include "app/GameHost.h"
 #include "app/Options.h"
 
+#include "engine/platform/Application.h"
+
+namespace {
+// The player's data folder and an installed copy's assets are named after this.
+constexpr const char* kProductName = "tankmerge";
+}  // namespace
+
 int main(int argc, char** argv) {
+  engine::Application::SetProductName(kProductName);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = Options::Parse(args, error);

@@ -1,6 +1,6 @@
 #include "base/LocalizeType.h"
 
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 LanguageType LocalizeType::languageType = LanguageType::Simplified;
 

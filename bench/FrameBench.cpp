@@ -8,9 +8,9 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/time/GameTime.h"
 #include "engine/time/TimerQueue.h"
 #include "engine/tween/Tween.h"

@@ -16,10 +16,10 @@
 
 #include "engine/assets/Templates.h"
 #include "engine/audio/Audio.h"
-#include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/time/WallClock.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/input/EventSystem.h"
 #include "engine/platform/Screen.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/BoxCollider2D.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"

@@ -5,7 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "frame/MusicManager.h"
 #include "frame/MyLoad.h"
 #include "widgets/EventListener.h"

@@ -8,7 +8,7 @@
 
 #include "base/DDD.h"
 #include "engine/assets/Resources.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "tables/DescHighlight.h"
 #include "tables/TableLanguage.h"
 

@@ -14,7 +14,7 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Fonts.h"
-#include "engine/render/Utf8.h"
+#include "engine/text/Utf8.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"

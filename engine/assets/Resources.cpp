@@ -1,5 +1,7 @@
 #include "engine/assets/Resources.h"
 
+#include "engine/platform/Application.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -14,13 +16,13 @@ std::filesystem::path& RootStorage() {
     if (const char* env = std::getenv("TANKMERGE_ASSETS"); env && *env) {
       return std::filesystem::path(env);
     }
-    // An installed copy keeps its assets beside the program (bin/../share/tankmerge/Assets); a
+    // An installed copy keeps its assets beside the program (bin/../share/<product>/Assets); a
     // program in the build tree uses the source folder's.
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
       std::filesystem::path installed =
-          program.parent_path().parent_path() / "share" / "tankmerge" / "Assets";
+          program.parent_path().parent_path() / "share" / Application::ProductName() / "Assets";
       if (std::filesystem::is_directory(installed / "Resources", error)) return installed;
     }
     return std::filesystem::path(TANKMERGE_ASSET_DIR);

@@ -12,7 +12,7 @@ namespace engine {
 class Resources {
  public:
   // The folder that holds "Resources/" (and "LocalizeInfo/"): $TANKMERGE_ASSETS when that is
-  // set, else share/tankmerge/Assets beside an installed program, else the build's Assets dir.
+  // set, else share/<product>/Assets beside an installed program, else the build's Assets dir.
   static const std::filesystem::path& AssetsRoot();
   static void SetAssetsRoot(std::filesystem::path root);
   static std::filesystem::path ResourcesRoot() { return AssetsRoot() / "Resources"; }

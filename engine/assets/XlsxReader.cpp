@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/render/Utf8.h"
+#include "engine/text/Utf8.h"
 
 namespace engine {
 

@@ -51,15 +51,15 @@ std::string Lower(std::string_view text) {
 fs::path DefaultDataPath() {
   // XDG asks to ignore a relative XDG_DATA_HOME.
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute()) {
-    return fs::path(xdg) / "tankmerge";
+    return fs::path(xdg) / Application::ProductName();
   }
   if (const char* home = std::getenv("HOME"); home && *home) {
-    return fs::path(home) / ".local" / "share" / "tankmerge";
+    return fs::path(home) / ".local" / "share" / Application::ProductName();
   }
   if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) {
-    return fs::path(pw->pw_dir) / ".local" / "share" / "tankmerge";
+    return fs::path(pw->pw_dir) / ".local" / "share" / Application::ProductName();
   }
-  return fs::path("tankmerge-data");
+  return fs::path(Application::ProductName() + "-data");
 }
 
 // Language subtags (ISO 639-1, plus the old codes some systems still use) to engine names.
@@ -158,6 +158,26 @@ bool UseSystemClipboard() {
   return !State().headless && SDL_WasInit(SDL_INIT_VIDEO) != 0;
 }
 }  // namespace
+
+namespace {
+std::string& ProductNameStorage() {
+  static std::string name = [] {
+    std::error_code error;
+    fs::path program = fs::read_symlink("/proc/self/exe", error);
+    std::string stem = error ? std::string() : program.stem().string();
+    return stem.empty() ? std::string("game") : stem;
+  }();
+  return name;
+}
+}  // namespace
+
+const std::string& Application::ProductName() {
+  return ProductNameStorage();
+}
+
+void Application::SetProductName(std::string name) {
+  if (!name.empty()) ProductNameStorage() = std::move(name);
+}
 
 std::string Application::Version() {
   return TANKMERGE_VERSION;

@@ -11,8 +11,14 @@ class Application {
  public:
   static std::string Version();
 
+  // The program's name as the player's folders know it ("<data home>/<name>", an installed
+  // copy's "share/<name>/Assets"). The program passes it before anything asks; until then it is
+  // the executable's own file name.
+  static const std::string& ProductName();
+  static void SetProductName(std::string name);
+
   // Where the store and the log live: the driver's --data-dir when set, else
-  // $XDG_DATA_HOME/tankmerge, else $HOME/.local/share/tankmerge. Created when asked for.
+  // $XDG_DATA_HOME/<product>, else $HOME/.local/share/<product>. Created when asked for.
   static std::filesystem::path PersistentDataPath();
   // An empty path goes back to the default.
   static void SetPersistentDataPath(std::filesystem::path path);

@@ -5,7 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/TextRasterizer.h"
-#include "engine/render/Utf8.h"
+#include "engine/text/Utf8.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Text.h"
 

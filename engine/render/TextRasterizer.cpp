@@ -7,7 +7,7 @@
 
 #include "engine/render/FontCache.h"
 #include "engine/render/TextLayout.h"
-#include "engine/render/Utf8.h"
+#include "engine/text/Utf8.h"
 
 namespace engine {
 

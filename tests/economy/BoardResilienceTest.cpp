@@ -11,8 +11,8 @@
 #include "economy/ShopUI.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Templates.h"
-#include "engine/core/Runtime.h"
 #include "engine/platform/Journal.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/store/KeyValueStore.h"
 #include "tests/economy/MainScreenFixture.h"
 

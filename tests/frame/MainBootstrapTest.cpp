@@ -7,11 +7,11 @@
 
 #include "base/LocalizeType.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Runtime.h"
 #include "engine/input/Gui.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Journal.h"
 #include "engine/platform/Screen.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"

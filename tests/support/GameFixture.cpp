@@ -8,7 +8,6 @@
 #include "engine/assets/Templates.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/HeadlessAudio.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/input/EventSystem.h"
@@ -16,6 +15,7 @@
 #include "engine/platform/Journal.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Camera.h"
 

@@ -24,10 +24,10 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/HeadlessAudio.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
 #include "engine/input/EventSystem.h"
 #include "engine/platform/Keyboard.h"
 #include "engine/platform/Screen.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/time/WallClock.h"
 #include "tests/engine/platform/TestFolder.h"
 

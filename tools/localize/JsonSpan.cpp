@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/render/Utf8.h"
+#include "engine/text/Utf8.h"
 
 namespace {
 

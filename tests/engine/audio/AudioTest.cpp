@@ -11,10 +11,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/HeadlessAudio.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Journal.h"
 #include "engine/platform/Log.h"
+#include "engine/runtime/Runtime.h"
 #include "tests/engine/audio/TestSounds.h"
 #include "tests/engine/platform/TestFolder.h"
 

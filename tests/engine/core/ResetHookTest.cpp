@@ -2,7 +2,7 @@
 // back through their reset hooks, after the scene is gone.
 #include <gtest/gtest.h>
 
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "tests/engine/core/SceneFixture.h"
 
 namespace engine {

@@ -13,9 +13,9 @@
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine::test {
 

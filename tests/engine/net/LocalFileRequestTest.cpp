@@ -7,10 +7,10 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/Sprite.h"
 #include "engine/core/Behaviour.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/net/LocalFileRequest.h"
 #include "engine/platform/Log.h"
+#include "engine/runtime/Runtime.h"
 #include "tests/engine/platform/TestFolder.h"
 
 namespace engine {

@@ -247,6 +247,9 @@ TEST_F(ApplicationTest, ClipboardUsesTheSystemOneOnlyWithAWindow) {
 }
 
 TEST_F(ApplicationTest, DataFolderFollowsXdgThenHomeUnlessSet) {
+  // Until the program names itself, the folder is named after the executable.
+  EXPECT_EQ(Application::ProductName(), "engine_tests");
+  Application::SetProductName("tankmerge");
   fs::path xdg = folder.Path() / "xdg";
   fs::path home = folder.Path() / "home";
   {

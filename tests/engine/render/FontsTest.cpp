@@ -4,10 +4,10 @@
 
 #include <fstream>
 
-#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/FontCache.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/platform/TestFolder.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/render/Utf8.h"
+#include "engine/text/Utf8.h"
 
 namespace engine {
 namespace {

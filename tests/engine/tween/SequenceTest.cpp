@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/time/GameTime.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
