@@ -1,15 +1,111 @@
 #include "engine/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
 #include <memory>
 #include <mutex>
 
+#include "engine/platform/Log.h"
+
 namespace engine {
 
 namespace {
+
+// libcurl and the TLS, Kerberos, LDAP and other libraries it pulls in (some twenty-five) are
+// loaded by the first request, not before the game starts: most sessions open no connection
+// until well after the first frame, and some never do. The payload hash comes from the libcrypto
+// that libcurl brought along.
+#define TANKMERGE_CURL_FUNCTIONS(X) \
+  X(global_init);              \
+  X(easy_init);                \
+  X(easy_setopt);              \
+  X(easy_perform);             \
+  X(easy_getinfo);             \
+  X(easy_cleanup);             \
+  X(easy_strerror);            \
+  X(slist_append);             \
+  X(slist_free_all);
+#define TANKMERGE_CRYPTO_FUNCTIONS(X) \
+  X(EVP_Digest);                      \
+  X(EVP_sha256);
+
+constexpr const char* kDefaultLibrary = "libcurl.so.4";
+
+struct CurlLibrary {
+  // Named without their prefix: curl.h makes some of the prefixed names type-checking macros.
+#define TANKMERGE_CURL_POINTER(name) decltype(&::curl_##name) name = nullptr
+  TANKMERGE_CURL_FUNCTIONS(TANKMERGE_CURL_POINTER)
+#undef TANKMERGE_CURL_POINTER
+#define TANKMERGE_CRYPTO_POINTER(name) decltype(&::name) name = nullptr
+  TANKMERGE_CRYPTO_FUNCTIONS(TANKMERGE_CRYPTO_POINTER)
+#undef TANKMERGE_CRYPTO_POINTER
+  std::mutex mutex;
+  bool tried = false;
+  bool loaded = false;
+  std::string why;         // why it is not there, once tried
+  std::string chosenFile;  // tests point the loader elsewhere; empty: the system's libcurl
+
+  // Loads the libraries once; false with the reason when they are not there. A failure is
+  // logged once: every request after it fails at once with the same reason.
+  bool Load(std::string& reason) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!tried) {
+      tried = true;
+      loaded = Open();
+      if (!loaded) Log::Warning("online: " + why + "; online features are off this run");
+    }
+    if (!loaded) reason = why;
+    return loaded;
+  }
+
+ private:
+  bool Open() {
+    const std::string file = chosenFile.empty() ? kDefaultLibrary : chosenFile;
+    void* curl = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!curl) {
+      const char* e = dlerror();
+      why = std::string("libcurl cannot be loaded: ") + (e ? e : "not found");
+      return false;
+    }
+#define TANKMERGE_CURL_LOOKUP(name)                                     \
+  name = reinterpret_cast<decltype(name)>(dlsym(curl, "curl_" #name)); \
+  if (!name) {                                                          \
+    why = "libcurl has no curl_" #name;                                 \
+    return false;                                                       \
+  }
+    TANKMERGE_CURL_FUNCTIONS(TANKMERGE_CURL_LOOKUP)
+#undef TANKMERGE_CURL_LOOKUP
+    void* crypto = dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL);
+    if (!crypto) {
+      const char* e = dlerror();
+      why = std::string("libcrypto cannot be loaded: ") + (e ? e : "not found");
+      return false;
+    }
+#define TANKMERGE_CRYPTO_LOOKUP(name)                                   \
+  name = reinterpret_cast<decltype(name)>(dlsym(crypto, #name));       \
+  if (!name) {                                                          \
+    why = "libcrypto has no " #name;                                    \
+    return false;                                                       \
+  }
+    TANKMERGE_CRYPTO_FUNCTIONS(TANKMERGE_CRYPTO_LOOKUP)
+#undef TANKMERGE_CRYPTO_LOOKUP
+    // Kept for the whole run. Not thread-safe in libcurl, hence under the lock, before any
+    // request.
+    if (global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      why = "libcurl does not start";
+      return false;
+    }
+    return true;
+  }
+};
+
+CurlLibrary& Curl() {
+  static CurlLibrary library;
+  return library;
+}
 
 struct ClientState {
   HttpClient::Limits limits;
@@ -21,15 +117,11 @@ ClientState& State() {
   return state;
 }
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 std::string Sha256Hex(const std::string& data) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr);
+  CurlLibrary& lib = Curl();
+  lib.EVP_Digest(data.data(), data.size(), digest, &length, lib.EVP_sha256(), nullptr);
   static const char kHex[] = "0123456789abcdef";
   std::string hex;
   for (unsigned int i = 0; i < length; ++i) {
@@ -67,10 +159,10 @@ std::string ErrorCode(const std::string& body) {
 }
 
 struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+  void operator()(CURL* c) const { Curl().easy_cleanup(c); }
 };
 struct ListDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(curl_slist* l) const { Curl().slist_free_all(l); }
 };
 
 }  // namespace
@@ -87,6 +179,16 @@ void HttpClient::SetCaFile(std::filesystem::path caFile) {
   State().caFile = std::move(caFile);
 }
 
+void HttpClient::UseLibrary(std::string file) {
+  CurlLibrary& lib = Curl();
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  if (lib.loaded && file.empty() && lib.chosenFile.empty()) return;
+  // A library already loaded stays mapped: only the next request's choice changes.
+  lib.chosenFile = std::move(file);
+  lib.tried = false;
+  lib.loaded = false;
+}
+
 HttpResponse HttpClient::Get(std::string url) {
   HttpRequest request;
   request.url = std::move(url);
@@ -94,9 +196,10 @@ HttpResponse HttpClient::Get(std::string url) {
 }
 
 HttpResponse HttpClient::Send(const HttpRequest& request) {
-  GlobalInit();
   HttpResponse response;
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  CurlLibrary& lib = Curl();
+  if (!lib.Load(response.error)) return response;
+  std::unique_ptr<CURL, CurlDeleter> curl(lib.easy_init());
   if (!curl) {
     response.error = "cannot start an HTTP request";
     return response;
@@ -106,60 +209,60 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
   char errorText[CURL_ERROR_SIZE] = {};
   Sink sink{&response.body, limits.maxBodyBytes};
 
-  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Write);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  lib.easy_setopt(c, CURLOPT_URL, request.url.c_str());
+  lib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  lib.easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  lib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+  lib.easy_setopt(c, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+  lib.easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+  lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, &Write);
+  lib.easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+  lib.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   // Loopback never goes through a proxy from the environment.
-  curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  lib.easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
   const std::string caFile = State().caFile.string();
-  if (!caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.c_str());
+  if (!caFile.empty()) lib.easy_setopt(c, CURLOPT_CAINFO, caFile.c_str());
 
   curl_slist* rawHeaders = nullptr;
   for (const auto& [name, value] : request.headers) {
-    rawHeaders = curl_slist_append(rawHeaders, (name + ": " + value).c_str());
+    rawHeaders = lib.slist_append(rawHeaders, (name + ": " + value).c_str());
   }
   std::string userPassword, sigv4;
   if (request.signing) {
     // libcurl signs the headers it is given but does not hash a body it sends as a PUT, so the
     // payload's hash goes in by hand; the server checks it against what arrives.
     rawHeaders =
-        curl_slist_append(rawHeaders, ("x-amz-content-sha256: " + Sha256Hex(request.body)).c_str());
+        lib.slist_append(rawHeaders, ("x-amz-content-sha256: " + Sha256Hex(request.body)).c_str());
     sigv4 = "aws:amz:" + request.signing->region + ":" + request.signing->service;
     userPassword = request.signing->accessKeyId + ":" + request.signing->accessKeySecret;
-    curl_easy_setopt(c, CURLOPT_AWS_SIGV4, sigv4.c_str());
-    curl_easy_setopt(c, CURLOPT_USERPWD, userPassword.c_str());
+    lib.easy_setopt(c, CURLOPT_AWS_SIGV4, sigv4.c_str());
+    lib.easy_setopt(c, CURLOPT_USERPWD, userPassword.c_str());
   }
   std::unique_ptr<curl_slist, ListDeleter> headers(rawHeaders);
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  lib.easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
 
   if (request.method == "PUT") {
-    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "PUT");
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    lib.easy_setopt(c, CURLOPT_CUSTOMREQUEST, "PUT");
+    lib.easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
+    lib.easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
   } else if (request.method != "GET") {
     response.error = "unsupported HTTP method " + request.method;
     return response;
   }
 
-  CURLcode code = curl_easy_perform(c);
+  CURLcode code = lib.easy_perform(c);
   // The secret leaves memory that curl no longer needs.
   std::fill(userPassword.begin(), userPassword.end(), '\0');
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
+  lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
   if (sink.overflow || code == CURLE_FILESIZE_EXCEEDED) {
     response.error = "the answer is larger than " + std::to_string(limits.maxBodyBytes) + " bytes";
     response.body.clear();
     return response;
   }
   if (code != CURLE_OK) {
-    response.error = errorText[0] ? errorText : curl_easy_strerror(code);
+    response.error = errorText[0] ? errorText : lib.easy_strerror(code);
     if (code == CURLE_OPERATION_TIMEDOUT) response.error = "timed out: " + response.error;
     return response;
   }

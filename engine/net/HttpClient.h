@@ -1,7 +1,9 @@
 #pragma once
-// Plain HTTP(S) requests on libcurl, blocking until they finish. Every request is bounded: it
-// cannot take longer than the limits below, nor bring back more than the body cap, so a stalled
-// or hostile server ends in a failure the caller sees, never in a hang.
+// Plain HTTP(S) requests on libcurl, blocking until they finish. libcurl is loaded by the first
+// request; without it every request fails at once with the reason (logged once), as when the
+// server cannot be reached. Every request is bounded: it cannot take longer than the limits below,
+// nor bring back more than the body cap, so a stalled or hostile server ends in a failure the
+// caller sees, never in a hang.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -51,6 +53,9 @@ class HttpClient {
   // Certificates are always verified. A CA file replaces the system's authorities with the ones
   // in it (a private server's own); empty goes back to the system's.
   static void SetCaFile(std::filesystem::path caFile);
+  // The libcurl file the next request loads (tests name one that is not there); empty: the
+  // system's. A library already loaded stays loaded.
+  static void UseLibrary(std::string file);
 };
 
 }  // namespace engine

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 #include "engine/net/HttpClient.h"
 #include "engine/net/ObjectStorage.h"
+#include "engine/platform/Log.h"
 #include "tests/engine/platform/TestFolder.h"
 
 namespace engine {
@@ -107,6 +109,34 @@ TEST(HttpClient, RefusedConnectionsAndOtherSchemesFailAtOnce) {
   HttpResponse file = HttpClient::Get("file:///etc/hostname");
   EXPECT_FALSE(file.ok);
   EXPECT_TRUE(file.body.empty());
+}
+
+TEST(HttpClient, WithoutLibcurlRequestsFailAtOnceWithTheReasonLoggedOnce) {
+  std::vector<std::string> warnings;
+  Log::SetQuiet(true);
+  Log::SetListener([&warnings](LogLevel level, std::string_view line) {
+    if (level == LogLevel::Warning) warnings.emplace_back(line);
+  });
+  HttpClient::UseLibrary("libcurl-not-installed.so.4");
+  HttpResponse first = HttpClient::Get("http://127.0.0.1:1/adb/http.txt");
+  HttpResponse second = HttpClient::Get("http://127.0.0.1:1/adb/http.txt");
+  HttpClient::UseLibrary("");
+  // With the system's libcurl again, the same request reaches the network and is refused there.
+  HttpResponse refused = HttpClient::Get("http://127.0.0.1:1/adb/http.txt");
+  Log::SetListener(nullptr);
+  Log::SetQuiet(false);
+
+  for (const HttpResponse& r : {first, second}) {
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.error.find("libcurl cannot be loaded"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("libcurl-not-installed.so.4"), std::string::npos) << r.error;
+  }
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("libcurl cannot be loaded"), std::string::npos) << warnings[0];
+  EXPECT_FALSE(refused.ok);
+  EXPECT_FALSE(refused.error.empty());
+  EXPECT_EQ(refused.error.find("cannot be loaded"), std::string::npos) << refused.error;
 }
 
 }  // namespace
