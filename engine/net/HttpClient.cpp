@@ -19,14 +19,14 @@ namespace {
 // until well after the first frame, and some never do. The payload hash comes from the libcrypto
 // that libcurl brought along.
 #define TANKMERGE_CURL_FUNCTIONS(X) \
-  X(global_init);              \
-  X(easy_init);                \
-  X(easy_setopt);              \
-  X(easy_perform);             \
-  X(easy_getinfo);             \
-  X(easy_cleanup);             \
-  X(easy_strerror);            \
-  X(slist_append);             \
+  X(global_init);                   \
+  X(easy_init);                     \
+  X(easy_setopt);                   \
+  X(easy_perform);                  \
+  X(easy_getinfo);                  \
+  X(easy_cleanup);                  \
+  X(easy_strerror);                 \
+  X(slist_append);                  \
   X(slist_free_all);
 #define TANKMERGE_CRYPTO_FUNCTIONS(X) \
   X(EVP_Digest);                      \
@@ -70,11 +70,11 @@ struct CurlLibrary {
       why = std::string("libcurl cannot be loaded: ") + (e ? e : "not found");
       return false;
     }
-#define TANKMERGE_CURL_LOOKUP(name)                                     \
+#define TANKMERGE_CURL_LOOKUP(name)                                    \
   name = reinterpret_cast<decltype(name)>(dlsym(curl, "curl_" #name)); \
-  if (!name) {                                                          \
-    why = "libcurl has no curl_" #name;                                 \
-    return false;                                                       \
+  if (!name) {                                                         \
+    why = "libcurl has no curl_" #name;                                \
+    return false;                                                      \
   }
     TANKMERGE_CURL_FUNCTIONS(TANKMERGE_CURL_LOOKUP)
 #undef TANKMERGE_CURL_LOOKUP
@@ -84,11 +84,11 @@ struct CurlLibrary {
       why = std::string("libcrypto cannot be loaded: ") + (e ? e : "not found");
       return false;
     }
-#define TANKMERGE_CRYPTO_LOOKUP(name)                                   \
-  name = reinterpret_cast<decltype(name)>(dlsym(crypto, #name));       \
-  if (!name) {                                                          \
-    why = "libcrypto has no " #name;                                    \
-    return false;                                                       \
+#define TANKMERGE_CRYPTO_LOOKUP(name)                            \
+  name = reinterpret_cast<decltype(name)>(dlsym(crypto, #name)); \
+  if (!name) {                                                   \
+    why = "libcrypto has no " #name;                             \
+    return false;                                                \
   }
     TANKMERGE_CRYPTO_FUNCTIONS(TANKMERGE_CRYPTO_LOOKUP)
 #undef TANKMERGE_CRYPTO_LOOKUP
