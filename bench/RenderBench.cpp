@@ -1,6 +1,7 @@
 // Drawing 300 pictures and 50 texts on the 1080 x 1920 canvas offscreen with the software
 // renderer, against a plain SDL loop that copies the same 350 textures to the same places.
-// Goal: the renderer takes at most 1.5 times as long as the plain loop.
+// Goal: the renderer takes at most 1.5 times as long as the plain loop. Also: one large picture
+// turning every frame, against SDL's own turned copy.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -197,6 +198,69 @@ void BM_PlainSdlLoop(benchmark::State& state) {
   for (SDL_Texture* t : texts) SDL_DestroyTexture(t);
 }
 BENCHMARK(BM_PlainSdlLoop)->Unit(benchmark::kMicrosecond);
+
+// One large picture turning a little every frame, as a spinning glow behind a window: the
+// software renderer draws it as triangles. Against it, SDL's own turned copy of the same texture
+// (sampled nearest, as the triangles are; it makes a turned surface every frame).
+constexpr float kTurnPerFrame = 0.5f;
+
+std::string WriteTurningPicture(const Assets& assets, int side) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < side; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < side; ++x)
+      row[x] = 0x80000000u | static_cast<Uint32>(x % 256 << 8 | y % 256);
+  }
+  std::string name = "Turning" + std::to_string(side);
+  IMG_SavePNG(s, (assets.root / "Resources" / "Textures" / (name + ".png")).c_str());
+  SDL_FreeSurface(s);
+  return "Textures/" + name;
+}
+
+void BM_TurnedLargePicture(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  Assets assets;
+  Target target;
+  Screen::SetSize(kWidth, kHeight);
+  Runtime::Reset();
+  GameObject* glow = Scene::Current().CreateGameObject("Glow");
+  glow->transform()->sizeDelta = {static_cast<float>(side), static_cast<float>(side)};
+  glow->AddComponent<Image>()->sprite = Sprite::Load(WriteTurningPicture(assets, side));
+  {
+    Renderer renderer(target.renderer);
+    renderer.Draw();
+    for (auto _ : state) {
+      glow->transform()->localEulerAngles.z += kTurnPerFrame;
+      renderer.Draw();
+      SDL_RenderPresent(target.renderer);
+    }
+  }
+  Runtime::Reset();
+  Sprite::ClearCache();
+}
+BENCHMARK(BM_TurnedLargePicture)->Arg(600)->Arg(1000)->Arg(1500)->Unit(benchmark::kMillisecond);
+
+void BM_PlainSdlTurnedCopy(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  Assets assets;
+  Target target;
+  SDL_Surface* file =
+      IMG_Load((assets.root / "Resources" / (WriteTurningPicture(assets, side) + ".png")).c_str());
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(target.renderer, file);
+  SDL_FreeSurface(file);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_Rect dst{(kWidth - side) / 2, (kHeight - side) / 2, side, side};
+  double angle = 0;
+  for (auto _ : state) {
+    SDL_SetRenderDrawColor(target.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(target.renderer);
+    angle += kTurnPerFrame;
+    SDL_RenderCopyEx(target.renderer, texture, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+    SDL_RenderPresent(target.renderer);
+  }
+  SDL_DestroyTexture(texture);
+}
+BENCHMARK(BM_PlainSdlTurnedCopy)->Arg(600)->Arg(1000)->Arg(1500)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's time per frame (the median when repeated) for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {

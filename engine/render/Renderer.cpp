@@ -165,6 +165,58 @@ std::optional<ImagePlacement> Place(const Image& image, const Affine2D& toOutput
   return p;
 }
 
+// SDL's software renderer keeps a triangle's texture coordinate times its area (in its fixed
+// point, four times the area in pixels) in 32 bits: past 2^31 the coordinates wrap, and a large
+// picture drawn turned comes out as grey stripes, or reads beyond its texture. A turned picture
+// is drawn as a grid of cells each small enough to stay well under that: one cell up to about
+// 640 pixels square, 4 x 4 for 1500.
+constexpr double kMaxCoordinateTimesArea = 1 << 30;
+constexpr int kMaxCells = 32;
+
+void DrawTurnedInCells(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex (&quad)[4]) {
+  int texW = 0, texH = 0;
+  if (SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH) != 0) return;
+  const SDL_FPoint o = quad[0].position, a = quad[1].position, b = quad[3].position;
+  // The quad is a parallelogram (an affine map of a rectangle): its area is one cross product.
+  const double area = std::fabs(static_cast<double>(a.x - o.x) * (b.y - o.y) -
+                                static_cast<double>(a.y - o.y) * (b.x - o.x));
+  const double product = 4.0 * area * std::max(texW, texH);
+  const int n =
+      std::max(1, static_cast<int>(std::ceil(std::sqrt(product / kMaxCoordinateTimesArea))));
+  // Only past the largest picture drawn some 8000 pixels square: nothing beats garbage.
+  if (n > kMaxCells) return;
+  // Shared corners are computed once, so neighbouring cells meet without seams or overlaps.
+  SDL_Vertex vertices[(kMaxCells + 1) * (kMaxCells + 1)];
+  int indices[kMaxCells * kMaxCells * 6];
+  const SDL_FPoint du{quad[1].tex_coord.x - quad[0].tex_coord.x,
+                      quad[1].tex_coord.y - quad[0].tex_coord.y};
+  const SDL_FPoint dv{quad[3].tex_coord.x - quad[0].tex_coord.x,
+                      quad[3].tex_coord.y - quad[0].tex_coord.y};
+  for (int j = 0; j <= n; ++j) {
+    for (int i = 0; i <= n; ++i) {
+      const float s = static_cast<float>(i) / static_cast<float>(n);
+      const float t = static_cast<float>(j) / static_cast<float>(n);
+      SDL_Vertex& v = vertices[j * (n + 1) + i];
+      v.position = {o.x + (a.x - o.x) * s + (b.x - o.x) * t,
+                    o.y + (a.y - o.y) * s + (b.y - o.y) * t};
+      v.color = quad[0].color;
+      v.tex_coord = {quad[0].tex_coord.x + du.x * s + dv.x * t,
+                     quad[0].tex_coord.y + du.y * s + dv.y * t};
+    }
+  }
+  int count = 0;
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i) {
+      const int k = j * (n + 1) + i;
+      for (int corner : {0, 1, 2, 0, 2, 3}) {
+        const int cell[4] = {k, k + 1, k + n + 2, k + n + 1};
+        indices[count++] = cell[corner];
+      }
+    }
+  }
+  SDL_RenderGeometry(renderer, texture, vertices, (n + 1) * (n + 1), indices, count);
+}
+
 // Visits the active objects depth first in template order with their placement on the output.
 template <class Visit>
 void Walk(const GameObject& object, const Affine2D& parentToOutput, const Visit& visit) {
@@ -298,7 +350,11 @@ void Renderer::Replay() {
         SDL_SetTextureColorMod(c.texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(c.texture, 255);
       }
-      SDL_RenderGeometry(renderer_, c.texture, c.vertices, 4, kIndices, 6);
+      if (c.texture && software_) {
+        DrawTurnedInCells(renderer_, c.texture, c.vertices);
+      } else {
+        SDL_RenderGeometry(renderer_, c.texture, c.vertices, 4, kIndices, 6);
+      }
     } else if (c.texture) {
       SDL_SetTextureBlendMode(c.texture, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
       SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);

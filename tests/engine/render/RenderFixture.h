@@ -58,7 +58,6 @@ struct PixelBox {
 class RenderFixture : public ::testing::Test {
  protected:
   static constexpr int kWidth = 216, kHeight = 384;
-  static constexpr float kScale = 0.2f;  // output pixels per canvas unit
 
   void SetUp() override {
     Runtime::Reset();
@@ -71,19 +70,12 @@ class RenderFixture : public ::testing::Test {
     std::filesystem::create_directories(folder.Path() / "Resources" / "Textures");
     Resources::SetAssetsRoot(folder.Path());
     Sprite::ClearCache();
-    Screen::SetSize(kWidth, kHeight);
-    target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888);
-    ASSERT_NE(target, nullptr) << SDL_GetError();
-    sdl = SDL_CreateSoftwareRenderer(target);
-    ASSERT_NE(sdl, nullptr) << SDL_GetError();
-    renderer = std::make_unique<Renderer>(sdl);
+    UseOutput(kWidth, kHeight);
   }
 
   void TearDown() override {
     Runtime::Reset();
-    renderer.reset();
-    if (sdl) SDL_DestroyRenderer(sdl);
-    if (target) SDL_FreeSurface(target);
+    CloseOutput();
     Sprite::ClearCache();
     Resources::SetAssetsRoot(savedRoot);
     Log::SetListener({});
@@ -114,16 +106,38 @@ class RenderFixture : public ::testing::Test {
     return object;
   }
 
+  // Draws onto a new software target of that size instead (the canvas is 1080 wide, so 1080 x
+  // 1920 draws it one to one, as the headless game does).
+  void UseOutput(int width, int height) {
+    CloseOutput();
+    Screen::SetSize(width, height);
+    target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(target, nullptr) << SDL_GetError();
+    sdl = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    renderer = std::make_unique<Renderer>(sdl);
+  }
+  void CloseOutput() {
+    renderer.reset();
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (target) SDL_FreeSurface(target);
+    sdl = nullptr;
+    target = nullptr;
+  }
+
   void Draw() { renderer->Draw(); }
+  int Width() const { return target->w; }
+  int Height() const { return target->h; }
 
   // The output pixel under a canvas point (canvas origin at the centre, y up).
   Rgb At(float x, float y) const {
-    int px = static_cast<int>(std::floor(kWidth / 2.0f + x * kScale));
-    int py = static_cast<int>(std::floor(kHeight / 2.0f - y * kScale));
+    const float scale = static_cast<float>(Width()) / 1080.0f;
+    int px = static_cast<int>(std::floor(static_cast<float>(Width()) / 2.0f + x * scale));
+    int py = static_cast<int>(std::floor(static_cast<float>(Height()) / 2.0f - y * scale));
     return Pixel(px, py);
   }
   Rgb Pixel(int px, int py) const {
-    if (px < 0 || py < 0 || px >= kWidth || py >= kHeight) return {-1, -1, -1};
+    if (px < 0 || py < 0 || px >= Width() || py >= Height()) return {-1, -1, -1};
     auto* row = static_cast<const Uint8*>(target->pixels) + py * target->pitch;
     Uint32 v = reinterpret_cast<const Uint32*>(row)[px];
     return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
@@ -131,9 +145,9 @@ class RenderFixture : public ::testing::Test {
   }
   // Where the output is not black.
   PixelBox Lit() const {
-    PixelBox box{kWidth, kHeight, 0, 0, 0};
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
+    PixelBox box{Width(), Height(), 0, 0, 0};
+    for (int y = 0; y < Height(); ++y) {
+      for (int x = 0; x < Width(); ++x) {
         if (Pixel(x, y) == Rgb{0, 0, 0}) continue;
         box.x0 = std::min(box.x0, x);
         box.y0 = std::min(box.y0, y);
@@ -146,10 +160,10 @@ class RenderFixture : public ::testing::Test {
   }
   std::vector<Uint32> Snapshot() const {
     std::vector<Uint32> pixels;
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < Height(); ++y) {
       auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(target->pixels) +
                                                   y * target->pitch);
-      pixels.insert(pixels.end(), row, row + kWidth);
+      pixels.insert(pixels.end(), row, row + Width());
     }
     return pixels;
   }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/ui/Camera.h"
@@ -182,6 +184,86 @@ TEST_F(RendererTest, ParentRotationAndScaleCarryTheirChildren) {
   EXPECT_EQ(At(60, -500), (Rgb{255, 0, 0}));
   EXPECT_EQ(At(140, -500), (Rgb{255, 0, 0}));
   EXPECT_EQ(At(165, -500), kBlack);
+}
+
+struct LargeTurnCase {
+  const char* name;
+  int side;  // picture and drawn size, in output pixels
+  float degrees;
+  Vector2 scale;
+};
+
+class LargeTurnTest : public RendererTest, public ::testing::WithParamInterface<LargeTurnCase> {};
+
+// Pictures of 1000 pixels and more, turned, on the game's own 1080 x 1920 output: each quadrant
+// keeps its colour out to the picture's edges (no grey stripes, nothing read from elsewhere).
+TEST_P(LargeTurnTest, LargePictureKeepsItsColoursWhenTurned) {
+  const LargeTurnCase& c = GetParam();
+  UseOutput(1080, 1920);
+  WriteQuadrants("Large", c.side / 2);
+  auto side = static_cast<float>(c.side);
+  GameObject* picture =
+      Box("Picture", nullptr, {0, 0}, {side, side}, kWhite, Sprite::Load("Textures/Large"));
+  picture->transform()->localEulerAngles.z = c.degrees;
+  picture->transform()->localScale = {c.scale.x, c.scale.y, 1};
+  Draw();
+  const float turn = c.degrees * 3.14159265f / 180.0f;
+  // A point of the picture (its own units, y up) where it lands on the canvas.
+  auto canvasOf = [&](float x, float y) {
+    x *= c.scale.x;
+    y *= c.scale.y;
+    return Vector2{x * std::cos(turn) - y * std::sin(turn),
+                   x * std::sin(turn) + y * std::cos(turn)};
+  };
+  const Rgb quadrant[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  int inside = 0;
+  for (float share : {0.05f, 0.25f, 0.45f}) {
+    for (int q = 0; q < 4; ++q) {
+      Vector2 p = canvasOf((q % 2 ? 1 : -1) * share * side, (q / 2 ? -1 : 1) * share * side);
+      Rgb pixel = At(p.x, p.y);
+      if (pixel.r < 0) continue;  // off the output
+      ++inside;
+      EXPECT_TRUE(Near(pixel, quadrant[q])) << "quadrant " << q << " at " << share;
+    }
+  }
+  EXPECT_GE(inside, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, LargeTurnTest,
+                         ::testing::Values(LargeTurnCase{"Side1000Turned30", 1000, 30, {1, 1}},
+                                           LargeTurnCase{"Side1500Turned30", 1500, 30, {1, 1}},
+                                           LargeTurnCase{"Side1500Turned200", 1500, 200, {1, 1}},
+                                           LargeTurnCase{"Side1200QuarterTurn", 1200, 90, {1, 1}},
+                                           LargeTurnCase{
+                                               "Side1500TurnedAndMirrored", 1500, 15, {-1, 1}},
+                                           LargeTurnCase{"Side1800Turned5", 1800, 5, {1, 1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A large turned picture is drawn in pieces: a see-through one of a single colour shows no
+// seam where they meet, neither a gap nor a line blended twice.
+TEST_F(RendererTest, LargeTurnedPictureShowsNoSeams) {
+  UseOutput(1080, 1920);
+  std::filesystem::create_directories(TextureFile("Plain").parent_path());
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1600, 1600, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(s, nullptr, 0x80FFFFFF);
+  ASSERT_EQ(IMG_SavePNG(s, TextureFile("Plain.png").c_str()), 0) << IMG_GetError();
+  SDL_FreeSurface(s);
+  GameObject* picture =
+      Box("Picture", nullptr, {0, 0}, {1600, 1600}, kWhite, Sprite::Load("Textures/Plain"));
+  picture->transform()->localEulerAngles.z = 20;
+  Draw();
+  const Rgb middle = At(0, 0);
+  EXPECT_TRUE(Near(middle, {128, 128, 128}, 2)) << middle;
+  // Every pixel well inside the turned square.
+  int odd = 0;
+  for (int y = 960 - 750; y <= 960 + 750; ++y) {
+    for (int x = 0; x < 1080; ++x) {
+      const int dx = x - 540, dy = y - 960;
+      if (dx * dx + dy * dy > 750 * 750) continue;
+      if (!Near(Pixel(x, y), middle, 1)) ++odd;
+    }
+  }
+  EXPECT_EQ(odd, 0);
 }
 
 TEST_F(RendererTest, NegativeScaleMirrorsThePicture) {
