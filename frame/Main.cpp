@@ -1,12 +1,13 @@
 #include "frame/Main.h"
 
+#include <algorithm>
+
 #include "base/DDD.h"
 #include "base/LocalizeType.h"
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/input/Gui.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Keyboard.h"
-#include "engine/platform/Screen.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "frame/GameData.h"
@@ -86,10 +87,24 @@ void Main::DrawTestWatermark() {
   style.fontSize = 30;
   style.italic = true;
   style.textColor = {1, 1, 1, 1};
-  const float w = static_cast<float>(engine::Screen::Width());
-  const float h = static_cast<float>(engine::Screen::Height());
-  if (GameData::IsTestVersion())
-    engine::Gui::Label({w - 160, h - 30, 200, 80}, GameL::Text("T00003"), style);
+  // The GUI's screen is the canvas, so the mark stays on it whatever the window's shape.
+  const engine::Vector2 screen = engine::Gui::ScreenSize();
+  const float w = screen.x;
+  const float h = screen.y;
+  if (!GameData::IsTestVersion()) return;
+  const std::string& text = GameL::Text("T00003");
+  if (!watermarkMeasured) {
+    watermarkSize = engine::Gui::CalcSize(text, style);
+    watermarkMeasured = true;
+  }
+  engine::GuiRect rect{w - 160, h - 30, 200, 80};
+  // The whole text stays readable: a longer translation moves in from the right edge, and the
+  // line's foot is lifted off the bottom edge, as far as each needs and no further.
+  constexpr float Margin = 8;
+  rect.width = std::max(rect.width, watermarkSize.x + 2 * Margin);
+  rect.x = std::min(rect.x, w - watermarkSize.x - Margin);
+  rect.y = std::min(rect.y, h - watermarkSize.y);
+  engine::Gui::Label(rect, text, style);
 }
 
 void Main::Reflect(engine::Fields<Main>& f) {

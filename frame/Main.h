@@ -58,4 +58,7 @@ class Main : public engine::Behaviour {
   void StartVersionCheck();
   void CheckQuit();
   void DrawTestWatermark();
+  // The watermark's text measured once (every window of a scene speaks one language).
+  engine::Vector2 watermarkSize;
+  bool watermarkMeasured = false;
 };

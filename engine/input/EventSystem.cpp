@@ -10,7 +10,6 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Gui.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/Screen.h"
 #include "engine/ui/BoxCollider2D.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Graphic.h"
@@ -114,8 +113,12 @@ void EventSystem::QueuePointer(const PointerInput& input) {
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) const {
-  Vector3 world = Camera::ScreenToWorld(Camera::FirstEnabled(), screenPoint);
+  const Camera* camera = Camera::FirstEnabled();
   std::vector<RaycastResult> hits;
+  // The bars beside the canvas show nothing, so nothing there can be tapped, not even an object
+  // (a dimmer, a mask) that reaches past the canvas's edge.
+  if (!Camera::OnCanvas(camera, screenPoint)) return hits;
+  Vector3 world = Camera::ScreenToWorld(camera, screenPoint);
   int depth = 0;
   const Affine2D identity;
   for (const auto& root : Scene::Current().Roots()) {
@@ -314,16 +317,15 @@ bool EventSystem::IsDragging(int pointerId) const {
 void EventSystem::FeedGui(int pointerId, PointerInput::Type type, const PointerState& state) {
   if (type == PointerInput::Type::Down && !guiPointer_) guiPointer_ = pointerId;
   if (guiPointer_ != pointerId) return;
-  const float height = static_cast<float>(Screen::Height());
   GuiEvent e;
-  e.mousePosition = {state.position.x, height - state.position.y};
+  e.mousePosition = Gui::FromScreen(state.position);
   switch (type) {
     case PointerInput::Type::Down:
       e.type = GuiEventType::MouseDown;
       break;
     case PointerInput::Type::Move:
       e.type = GuiEventType::MouseDrag;
-      e.delta = {state.delta.x, -state.delta.y};
+      e.delta = e.mousePosition - Gui::FromScreen(state.position - state.delta);
       break;
     case PointerInput::Type::Up:
       e.type = GuiEventType::MouseUp;

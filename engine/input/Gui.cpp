@@ -1,5 +1,8 @@
 #include "engine/input/Gui.h"
 
+#include "engine/platform/Screen.h"
+#include "engine/ui/Camera.h"
+
 namespace engine {
 
 namespace {
@@ -18,6 +21,28 @@ GuiState& State() {
 
 const GuiEvent& Gui::CurrentEvent() {
   return State().current;
+}
+
+namespace {
+Camera::Viewport CanvasOnScreen() {
+  const Camera* camera = Camera::FirstEnabled();
+  return Camera::Fit(camera ? camera->referenceResolution : Camera::kDefaultReference,
+                     Screen::Width(), Screen::Height());
+}
+}  // namespace
+
+Vector2 Gui::ScreenSize() {
+  const Camera::Viewport v = CanvasOnScreen();
+  return {v.width / v.scale, v.height / v.scale};
+}
+
+Vector2 Gui::FromScreen(Vector2 screen) {
+  const Camera::Viewport v = CanvasOnScreen();
+  return {(screen.x - v.x) / v.scale, (v.y + v.height - screen.y) / v.scale};
+}
+
+Vector2 Gui::CalcSize(const std::string& text, const GuiStyle& style) {
+  return measure ? measure(text, style) : Vector2{};
 }
 
 void Gui::Label(const GuiRect& rect, const std::string& text, const GuiStyle& style) {

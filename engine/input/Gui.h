@@ -1,8 +1,10 @@
 #pragma once
 // Immediate-mode GUI: behaviours' OnGUI runs once per pass. Pointer input of the frame gives
 // MouseDown / MouseDrag / MouseUp passes (with the pointer position), then one Repaint pass in
-// which labels are drawn on top of the scene. GUI coordinates are screen pixels with the origin
-// at the top-left. The GUI follows one pointer: the one pressed while no other was (the mouse,
+// which labels are drawn on top of the scene. The GUI's screen is the canvas: GUI coordinates are
+// the canvas's reference pixels (1080 x 1920) with the origin at its top-left, y down, so labels
+// sit inside the letterboxed canvas and scale with it, and a pointer in a bar lies outside
+// 0..ScreenSize(). The GUI follows one pointer: the one pressed while no other was (the mouse,
 // or the first finger down). A drag event's delta is the move since the pointer's last event.
 #include <functional>
 #include <string>
@@ -41,6 +43,14 @@ struct GuiLabel {
 class Gui {
  public:
   static const GuiEvent& CurrentEvent();
+  // The GUI's screen size: the canvas of the scene's camera in its reference pixels.
+  static Vector2 ScreenSize();
+  // A screen point (pixels, origin bottom-left) in GUI coordinates.
+  static Vector2 FromScreen(Vector2 screen);
+  // The size a label's text takes on one line, in GUI coordinates; 0 x 0 while no measure is
+  // installed (the renderer installs it, as it does for texts sized to their content).
+  static Vector2 CalcSize(const std::string& text, const GuiStyle& style);
+  static inline std::function<Vector2(const std::string&, const GuiStyle&)> measure;
   // Draws a label this frame (only in the Repaint pass; other passes ignore it).
   static void Label(const GuiRect& rect, const std::string& text, const GuiStyle& style = {});
   // The labels of the last Repaint pass, for the renderer.

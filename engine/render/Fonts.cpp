@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
+#include "engine/input/Gui.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/text/Utf8.h"
@@ -77,6 +78,15 @@ void Fonts::InstallTextMeasure() {
     }
     float height = static_cast<float>(TextRasterizer::Measure(request).height);
     return Vector2{width, height};
+  };
+  Gui::measure = [](const std::string& text, const GuiStyle& style) {
+    TextRasterizer::Request request;
+    request.runs = {{text, {1, 1, 1, 1}}};
+    request.pixelSize = style.fontSize;
+    request.bold = style.bold;
+    request.italic = style.italic;
+    const TextRasterizer::Size size = TextRasterizer::Measure(request);
+    return Vector2{static_cast<float>(size.width), static_cast<float>(size.height)};
   };
 }
 

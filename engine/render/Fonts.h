@@ -23,7 +23,8 @@ class Fonts {
 
   // Gives ContentSizeFitter its measure: a Text's preferred width (its lines unwrapped) and
   // height (wrapped at its rectangle's width when it wraps), in canvas units, as the renderer
-  // lays it out. The renderer installs it; a headless run calls this itself.
+  // lays it out; and the immediate-mode GUI its label measure. The renderer installs them; a
+  // headless run calls this itself.
   static void InstallTextMeasure();
 
   // Keeps the font files fontconfig chose in this file, so later runs need not ask it again.

@@ -18,7 +18,6 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Gui.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/Screen.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/RasterCache.h"
@@ -304,11 +303,9 @@ bool Renderer::Render(bool always) {
            }
          });
   }
+  // The GUI's labels: on top of the scene, in the canvas, clipped to it like the scene.
+  for (const GuiLabel& label : Gui::Labels()) DrawLabel(label, vp, outH);
   clipped_ = false;
-
-  float kx = static_cast<float>(outW) / static_cast<float>(std::max(Screen::Width(), 1));
-  float ky = static_cast<float>(outH) / static_cast<float>(std::max(Screen::Height(), 1));
-  for (const GuiLabel& label : Gui::Labels()) DrawLabel(label, kx, ky);
 
   const bool same =
       !always && outW == lastW_ && outH == lastH_ && covered == !lastCleared_ &&
@@ -502,19 +499,21 @@ void Renderer::DrawText(const Text& text, const Affine2D& toOutput,
   DrawRect(toOutput, box, false, 1.0f, picture, tint);
 }
 
-void Renderer::DrawLabel(const GuiLabel& label, float kx, float ky) {
+void Renderer::DrawLabel(const GuiLabel& label, const Camera::Viewport& canvas, int outH) {
   if (label.text.empty() || label.style.textColor.a <= 0) return;
+  const float k = canvas.scale;
   TextRasterizer::Request request;
   request.runs = {{label.text, {1, 1, 1, 1}}};
-  request.pixelSize = static_cast<int>(std::lround(static_cast<float>(label.style.fontSize) * ky));
-  request.maxWidth = static_cast<int>(std::lround(label.rect.width * kx));
+  request.pixelSize = static_cast<int>(std::lround(static_cast<float>(label.style.fontSize) * k));
+  request.maxWidth = static_cast<int>(std::lround(label.rect.width * k));
   request.bold = label.style.bold;
   request.italic = label.style.italic;
   if (request.pixelSize < 1) return;
   const Cached* picture = TextTexture(request);
   if (!picture) return;
-  // GUI rectangles are screen pixels from the top-left: straight onto the output.
-  Affine2D toOutput{1, 0, 0, -1, label.rect.x * kx, label.rect.y * ky};
+  // GUI rectangles are canvas pixels from the canvas's top-left corner.
+  const float canvasTop = static_cast<float>(outH) - canvas.y - canvas.height;
+  Affine2D toOutput{1, 0, 0, -1, canvas.x + label.rect.x * k, canvasTop + label.rect.y * k};
   RectTransform::Rect box{0, -static_cast<float>(picture->height),
                           static_cast<float>(picture->width), static_cast<float>(picture->height)};
   DrawRect(toOutput, box, false, 1.0f, picture, label.style.textColor);

@@ -20,6 +20,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "engine/render/TextRasterizer.h"
+#include "engine/ui/Camera.h"
 
 namespace engine {
 
@@ -91,7 +92,7 @@ class Renderer {
   bool RasteriseNewSvgs(const Affine2D& canvasToOutput, const SDL_Rect& canvas, int outW, int outH);
   void DrawImage(const Image& image, const Affine2D& toOutput, const RectTransform::Rect& rect);
   void DrawText(const Text& text, const Affine2D& toOutput, const RectTransform::Rect& rect);
-  void DrawLabel(const GuiLabel& label, float screenToOutputX, float screenToOutputY);
+  void DrawLabel(const GuiLabel& label, const Camera::Viewport& canvas, int outH);
 
   // The picture as a texture drawn at width x height pixels; nullptr when it cannot be had.
   Cached* Picture(const Sprite& sprite, int width, int height);

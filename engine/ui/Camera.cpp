@@ -109,6 +109,12 @@ Vector3 Camera::WorldToScreen(const Camera* camera, Vector3 world) {
   return camera ? camera->WorldToScreenPoint(world) : WorldToViewport(DefaultViewport(), world);
 }
 
+bool Camera::OnCanvas(const Camera* camera, Vector2 screen) {
+  const Viewport v = camera ? camera->CurrentViewport() : DefaultViewport();
+  return screen.x >= v.x && screen.x <= v.x + v.width && screen.y >= v.y &&
+         screen.y <= v.y + v.height;
+}
+
 void Camera::Reflect(Fields<Camera>& f) {
   f.Vec2("referenceResolution", &Camera::referenceResolution);
   ui_fields::Enabled(f);

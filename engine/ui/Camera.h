@@ -40,6 +40,8 @@ class Camera : public Component {
   // screen the way the renderer fits it.
   static Vector3 ScreenToWorld(const Camera* camera, Vector2 screen);
   static Vector3 WorldToScreen(const Camera* camera, Vector3 world);
+  // Whether a screen point lies on the fitted canvas, edges included, rather than in a bar.
+  static bool OnCanvas(const Camera* camera, Vector2 screen);
 
   static void Reflect(Fields<Camera>& f);  // for templates
 

@@ -53,7 +53,9 @@ TEST_F(ProgressionPlay, BuyingATopTankPopsItsMedalAndTheWallShowsItOwned) {
       "wait 0.5\n"
       "dump tree //Medal4/Lock\n"
       "tap //MedalUI/BtnBack\n"
-      "drag //ShopItem8 //ShopItem2\n"
+      // The shop scrolls from what is on screen to its last card.
+      "drag //ShopItem5 //ShopItem1\n"
+      "drag //ShopItem5 //ShopItem1\n"
       "wait 1\n"
       "tap //ShopItem10\n"
       "wait 4.2\n"

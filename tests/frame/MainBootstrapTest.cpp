@@ -11,6 +11,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Journal.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Fonts.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Camera.h"
@@ -153,32 +154,49 @@ TEST_F(QuitCheck, NoKeyNoPrompt) {
   EXPECT_EQ(Prompts(), 0);
 }
 
-TEST_F(Bootstrap, TheWatermarkFollowsTheScreenSizeOnEveryPass) {
-  ASSERT_NE(Boot(), nullptr);
-  Frames(1);
+// The watermark is placed on the canvas (the GUI's screen), not on the window: at any window
+// shape it keeps its corner of the canvas, and its text stays whole inside it in each language.
+TEST_F(Bootstrap, TheWatermarkSitsWholeInTheCanvasCornerInEveryLanguage) {
+  engine::Fonts::InstallTextMeasure();
   struct Case {
-    int width, height;
-  } cases[] = {{1080, 1920}, {540, 960}, {1920, 1080}, {720, 1280}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-    engine::Screen::SetSize(c.width, c.height);
+    int stored;
+    const char* text;
+  } languages[] = {{1, "Tap测试版"}, {2, "Tap測試版"}, {3, "Tap test build"}};
+  for (const auto& language : languages) {
+    engine::Runtime::Reset();
+    engine::KeyValueStore::SetInt("LocalLanguage", language.stored);
+    ASSERT_NE(Boot(), nullptr);
     Frames(1);
-    const engine::GuiLabel* mark = nullptr;
-    for (const auto& label : engine::Gui::Labels()) {
-      if (label.text == "Tap测试版") mark = &label;
+    for (auto [width, height] : {std::pair{1080, 1920}, {540, 960}, {1920, 1080}, {500, 1200}}) {
+      SCOPED_TRACE(std::string(language.text) + " at " + std::to_string(width) + "x" +
+                   std::to_string(height));
+      engine::Screen::SetSize(width, height);
+      Frames(1);
+      const engine::GuiLabel* mark = nullptr;
+      for (const auto& label : engine::Gui::Labels()) {
+        if (label.text == language.text) mark = &label;
+      }
+      ASSERT_NE(mark, nullptr);
+      const engine::Vector2 text = engine::Gui::CalcSize(mark->text, mark->style);
+      ASSERT_GT(text.x, 0);
+      EXPECT_LE(mark->rect.x + text.x, 1080.0f) << "no clipping at the right edge";
+      EXPECT_LE(mark->rect.y + text.y, 1920.0f) << "nor at the bottom";
+      EXPECT_GE(mark->rect.width, text.x) << "on one line";
+      // Near the bottom-right corner: where a short text fits, exactly where it was described.
+      EXPECT_LE(mark->rect.x, 1080.0f - 160);
+      EXPECT_GE(mark->rect.x, 1080.0f - 300);
+      EXPECT_GE(mark->rect.y, 1920.0f - 60);
+      if (language.stored == 1) {
+        EXPECT_EQ(mark->rect.x, 1080.0f - 160);
+      }
+      EXPECT_EQ(mark->style.fontSize, 30);
+      EXPECT_TRUE(mark->style.italic);
+      for (int border : {mark->style.borderLeft, mark->style.borderRight, mark->style.borderTop,
+                         mark->style.borderBottom}) {
+        EXPECT_EQ(border, 10);
+      }
+      EXPECT_EQ(mark->style.textColor, (engine::Color{1, 1, 1, 1}));
     }
-    ASSERT_NE(mark, nullptr);
-    EXPECT_EQ(mark->rect.x, c.width - 160.0f);
-    EXPECT_EQ(mark->rect.y, c.height - 30.0f);
-    EXPECT_EQ(mark->rect.width, 200.0f);
-    EXPECT_EQ(mark->rect.height, 80.0f);
-    EXPECT_EQ(mark->style.fontSize, 30);
-    EXPECT_TRUE(mark->style.italic);
-    for (int border : {mark->style.borderLeft, mark->style.borderRight, mark->style.borderTop,
-                       mark->style.borderBottom}) {
-      EXPECT_EQ(border, 10);
-    }
-    EXPECT_EQ(mark->style.textColor, (engine::Color{1, 1, 1, 1}));
   }
 }
 

@@ -35,6 +35,7 @@ class GuiTest : public PointerFixture {
   }
 };
 
+// At half the canvas's size, one screen pixel is two GUI (canvas) pixels.
 TEST_F(GuiTest, PointerInputBecomesMouseEventsInTopLeftCoordinatesThenOneRepaint) {
   Screen::SetSize(540, 960);
   GuiWatcher* w = Watcher();
@@ -50,18 +51,48 @@ TEST_F(GuiTest, PointerInputBecomesMouseEventsInTopLeftCoordinatesThenOneRepaint
     Vector2 position, delta;
   };
   const Expected expected[] = {
-      {GuiEventType::MouseDown, {100, 60}, {}},
-      {GuiEventType::MouseDrag, {80, 70}, {-20, 10}},
-      {GuiEventType::MouseDrag, {60, 65}, {-20, -5}},
-      {GuiEventType::Repaint, {60, 65}, {}},
-      {GuiEventType::MouseUp, {60, 65}, {}},
-      {GuiEventType::Repaint, {60, 65}, {}},
+      {GuiEventType::MouseDown, {200, 120}, {}},
+      {GuiEventType::MouseDrag, {160, 140}, {-40, 20}},
+      {GuiEventType::MouseDrag, {120, 130}, {-40, -10}},
+      {GuiEventType::Repaint, {120, 130}, {}},
+      {GuiEventType::MouseUp, {120, 130}, {}},
+      {GuiEventType::Repaint, {120, 130}, {}},
   };
   ASSERT_EQ(w->seen.size(), std::size(expected));
   for (size_t i = 0; i < w->seen.size(); ++i) {
     EXPECT_EQ(w->seen[i].type, expected[i].type) << i;
     EXPECT_EQ(w->seen[i].mousePosition, expected[i].position) << i;
     EXPECT_EQ(w->seen[i].delta, expected[i].delta) << i;
+  }
+}
+
+// The GUI's screen is the canvas whatever the window's shape: the bars lie outside it.
+TEST_F(GuiTest, GuiCoordinatesAreTheCanvasAtEveryScreenShape) {
+  struct Case {
+    int w, h;
+    Vector2 screen, gui;
+  };
+  const Case cases[] = {
+      {1080, 1920, {0, 1920}, {0, 0}},
+      {1080, 1920, {1080, 0}, {1080, 1920}},
+      // Bars left and right: the canvas is 506.25 wide from x = 346.875, at 0.46875.
+      {1200, 900, {346.875f, 900}, {0, 0}},
+      {1200, 900, {600, 450}, {540, 960}},
+      {1200, 900, {100, 450}, {-526.667f, 960}},
+      // Bars top and bottom: 500 wide and 888.89 tall from y = 155.56.
+      {500, 1200, {0, 1044.444f}, {0, 0}},
+      {500, 1200, {250, 600}, {540, 960}},
+      {500, 1200, {250, 1150}, {540, -228}},
+      // Full screen on a landscape monitor.
+      {1920, 1080, {960, 0}, {540, 1920}},
+  };
+  for (const Case& c : cases) {
+    Screen::SetSize(c.w, c.h);
+    const std::string at = std::to_string(c.w) + "x" + std::to_string(c.h);
+    EXPECT_EQ(Gui::ScreenSize(), (Vector2{1080, 1920})) << at;
+    const Vector2 gui = Gui::FromScreen(c.screen);
+    EXPECT_NEAR(gui.x, c.gui.x, 0.01f) << at;
+    EXPECT_NEAR(gui.y, c.gui.y, 0.01f) << at;
   }
 }
 

@@ -4,6 +4,8 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -11,6 +13,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Keyboard.h"
 #include "engine/ui/BoxCollider2D.h"
+#include "engine/ui/Camera.h"
 #include "tests/engine/input/PointerFixture.h"
 #include "tests/engine/render/RenderFixture.h"
 
@@ -224,6 +227,71 @@ TEST_F(WindowTest, MouseAndTouchBecomePointerInputFromTheBottomLeft) {
   EXPECT_EQ(downs[1].pointerId, 1);
   EXPECT_NEAR(downs[1].position.x, 270, 1);
   EXPECT_NEAR(downs[1].position.y, 720, 1);
+}
+
+// Window points reach the canvas through the letterbox at any window shape: a tap on a button
+// lands on it, and a tap in a bar on nothing, not even on a mask that reaches past the canvas.
+TEST_F(WindowTest, TapsLandThroughTheLetterboxAtEveryWindowShape) {
+  Scene::Current().CreateGameObject("UICamera")->AddComponent<Camera>();
+  GameObject* mask = Scene::Current().CreateGameObject("Mask");
+  mask->transform()->sizeDelta = {4000, 4000};
+  mask->AddComponent<BoxCollider2D>();
+  mask->AddComponent<Receiver>()->label = "mask";
+  GameObject* button = Scene::Current().CreateGameObject("Button");
+  button->transform()->localPosition = {300, -600, 0};
+  button->transform()->sizeDelta = {200, 100};
+  button->AddComponent<BoxCollider2D>();
+  button->AddComponent<Receiver>()->label = "button";
+
+  struct Case {
+    int w, h;
+    SDL_Point onButton;  // the button's centre, worked out from the fitted canvas
+    std::vector<SDL_Point> inBars;
+  };
+  const Case cases[] = {
+      {540, 960, {420, 780}, {}},
+      {1200, 900, {740, 731}, {{100, 450}, {1150, 450}, {340, 100}}},
+      {500, 1200, {388, 877}, {{250, 50}, {250, 1150}, {10, 150}}},
+      {1920, 1080, {1128, 877}, {{300, 540}, {1700, 540}}},
+  };
+  auto tap = [&](SDL_Point at) {
+    Trace().clear();
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = at.x;
+      e.button.y = at.y;
+      Push(e);
+    }
+    display->PumpEvents();
+    EventSystem::Instance().ProcessEvents();
+    return Trace();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    SDL_SetWindowSize(display->window(), c.w, c.h);
+    display->PumpEvents();
+    ASSERT_EQ(Screen::Width(), c.w);
+    ASSERT_EQ(Screen::Height(), c.h);
+    const auto onButton = tap(c.onButton);
+    EXPECT_NE(std::find(onButton.begin(), onButton.end(), "button.Click"), onButton.end())
+        << ::testing::PrintToString(onButton);
+    EXPECT_EQ(std::find(onButton.begin(), onButton.end(), "mask.Down"), onButton.end());
+    for (SDL_Point bar : c.inBars) {
+      const auto inBar = tap(bar);
+      EXPECT_TRUE(std::none_of(inBar.begin(), inBar.end(),
+                               [](const std::string& t) { return t.ends_with(".Down"); }))
+          << bar.x << "," << bar.y << ": " << ::testing::PrintToString(inBar);
+    }
+    // Just inside the canvas's corner the mask is there to be tapped.
+    const float scale = std::min(c.w / 1080.0f, c.h / 1920.0f);
+    const SDL_Point corner{static_cast<int>(std::ceil((c.w - 1080 * scale) / 2)) + 1,
+                           static_cast<int>(std::ceil((c.h - 1920 * scale) / 2)) + 1};
+    const auto inCorner = tap(corner);
+    EXPECT_NE(std::find(inCorner.begin(), inCorner.end(), "mask.Click"), inCorner.end())
+        << ::testing::PrintToString(inCorner);
+  }
 }
 
 }  // namespace

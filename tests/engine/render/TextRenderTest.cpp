@@ -199,30 +199,61 @@ TEST_F(TextRenderTest, FirstFrameTextsAreKeptOnDiskForTheNextRun) {
   RasterCache::SetFolder({});
 }
 
-TEST_F(TextRenderTest, GuiLabelsAreDrawnOnTopInScreenPixels) {
-  Box("Background", nullptr, {0, 0}, {1080, 1920}, {0, 0, 1, 1});
-  GuiStyle style;
-  style.fontSize = 20;
-  style.textColor = {1, 1, 0, 1};
-  Gui::RunPasses([&] { Gui::Label({10, 20, 150, 40}, "第一关", style); });
-  Draw();
-  int minX = kWidth, minY = kHeight, yellow = 0;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      Rgb c = Pixel(x, y);
-      if (c.r > 200 && c.g > 200 && c.b < 60) {
-        ++yellow;
-        minX = std::min(minX, x);
-        minY = std::min(minY, y);
+// GUI rectangles are canvas pixels from the canvas's top-left: on any output shape the labels
+// land inside the letterboxed canvas, scaled with it, and nothing of them reaches the bars.
+TEST_F(TextRenderTest, GuiLabelsSitInTheLetterboxedCanvasAndScaleWithIt) {
+  struct Case {
+    int w, h;
+  };
+  const Case cases[] = {{kWidth, kHeight}, {600, kHeight}, {kWidth, 700}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    Runtime::Reset();
+    renderer.reset();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(target);
+    target = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_RGB888);
+    sdl = SDL_CreateSoftwareRenderer(target);
+    renderer = std::make_unique<Renderer>(sdl);
+    Screen::SetSize(c.w, c.h);
+
+    Box("Background", nullptr, {0, 0}, {1080, 1920}, {0, 0, 1, 1});
+    GuiStyle style;
+    style.fontSize = 100;
+    style.textColor = {1, 1, 0, 1};
+    // One label at the canvas's top-left corner, one running off its bottom-right corner.
+    Gui::RunPasses([&] {
+      Gui::Label({50, 100, 800, 200}, "第一关", style);
+      Gui::Label({900, 1850, 800, 200}, "Tap test build", style);
+    });
+    Draw();
+
+    const float scale = std::min(c.w / 1080.0f, c.h / 1920.0f);
+    const float left = (c.w - 1080 * scale) / 2, top = (c.h - 1920 * scale) / 2;
+    int minX = c.w, minY = c.h, yellow = 0, inBars = 0;
+    for (int y = 0; y < c.h; ++y) {
+      for (int x = 0; x < c.w; ++x) {
+        auto* row = static_cast<const Uint8*>(target->pixels) + y * target->pitch;
+        const Uint32 v = reinterpret_cast<const Uint32*>(row)[x];
+        const int r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
+        const bool onCanvas = x >= std::floor(left) && x < std::ceil(left + 1080 * scale) &&
+                              y >= std::floor(top) && y < std::ceil(top + 1920 * scale);
+        if (!onCanvas && (r | g | b) != 0) ++inBars;
+        if (r > 200 && g > 200 && b < 60) {
+          ++yellow;
+          minX = std::min(minX, x);
+          minY = std::min(minY, y);
+        }
       }
     }
+    EXPECT_GT(yellow, 20);
+    EXPECT_EQ(inBars, 0) << "the bars stay black";
+    // The first label starts at its corner of the canvas, within a glyph's margin at this scale.
+    EXPECT_GE(minX, left + 50 * scale - 1);
+    EXPECT_LE(minX, left + 50 * scale + 30 * scale + 1);
+    EXPECT_GE(minY, top + 100 * scale - 1);
+    EXPECT_LE(minY, top + 100 * scale + 40 * scale + 1);
   }
-  EXPECT_GT(yellow, 20);
-  // From the label's top-left corner (screen origin at the top-left), within a glyph's margin.
-  EXPECT_GE(minX, 10);
-  EXPECT_LE(minX, 14);
-  EXPECT_GE(minY, 20);
-  EXPECT_LE(minY, 30);
 }
 
 TEST_F(TextRenderTest, BlankOrBrokenTextsDrawSafely) {
