@@ -215,42 +215,48 @@ const FontFace* FontCache::TextFace() {
 
 TTF_Font* FontCache::Open(const FontFace& face, int pixelSize, int style, int outline) {
   pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
-  Key key{face, style, outline};
-  if (auto it = open_.find(key); it != open_.end()) {
-    Opened& opened = it->second;
-    if (opened.pixelSize != pixelSize && TTF_SetFontSize(opened.font, pixelSize) == 0) {
-      opened.pixelSize = pixelSize;
+  outline = std::max(outline, 0);
+  auto it = open_.find(face);
+  if (it == open_.end()) {
+    if (failed_.count(face)) return nullptr;
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+      Log::Warning(std::string("fonts: SDL_ttf does not start: ") + TTF_GetError());
+      failed_[face] = true;
+      return nullptr;
     }
-    return opened.pixelSize == pixelSize ? opened.font : nullptr;
+    std::shared_ptr<MappedFile>& mapped = files_[face.file];
+    if (!mapped) mapped = MappedFile::Map(face.file);
+    TTF_Font* font = nullptr;
+    if (mapped) {
+      SDL_RWops* rw = SDL_RWFromConstMem(mapped->data, static_cast<int>(mapped->size));
+      font = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, face.index) : nullptr;
+    } else {
+      font = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
+    }
+    if (!font) {
+      Log::Warning("fonts: cannot open " + face.file + " (face " + std::to_string(face.index) +
+                   "): " + TTF_GetError());
+      failed_[face] = true;
+      return nullptr;
+    }
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    it = open_.emplace(face, Opened{font, pixelSize, TTF_STYLE_NORMAL, 0}).first;
   }
-  if (failed_.count(face)) return nullptr;
-  if (!TTF_WasInit() && TTF_Init() != 0) {
-    Log::Warning(std::string("fonts: SDL_ttf does not start: ") + TTF_GetError());
-    failed_[face] = true;
-    return nullptr;
+  // Each change empties SDL_ttf's glyph cache, so only real changes are made.
+  Opened& opened = it->second;
+  if (opened.style != style) {
+    TTF_SetFontStyle(opened.font, style);
+    opened.style = style;
   }
-  std::shared_ptr<MappedFile>& mapped = files_[face.file];
-  if (!mapped) mapped = MappedFile::Map(face.file);
-  TTF_Font* font = nullptr;
-  if (mapped) {
-    SDL_RWops* rw = SDL_RWFromConstMem(mapped->data, static_cast<int>(mapped->size));
-    font = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, face.index) : nullptr;
-  } else {
-    font = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
+  if (opened.outline != outline) {
+    TTF_SetFontOutline(opened.font, outline);
+    opened.outline = outline;
   }
-  if (!font) {
-    Log::Warning("fonts: cannot open " + face.file + " (face " + std::to_string(face.index) +
-                 "): " + TTF_GetError());
-    failed_[face] = true;
-    return nullptr;
+  if (opened.pixelSize != pixelSize) {
+    if (TTF_SetFontSize(opened.font, pixelSize) != 0) return nullptr;
+    opened.pixelSize = pixelSize;
   }
-  // Styles and outlines are fixed per opened font: switching them on a shared font would throw
-  // away SDL_ttf's glyph cache every time.
-  TTF_SetFontStyle(font, style);
-  TTF_SetFontOutline(font, outline);
-  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  open_.emplace(key, Opened{font, pixelSize});
-  return font;
+  return opened.font;
 }
 
 void FontCache::Clear() {

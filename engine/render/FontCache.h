@@ -1,12 +1,12 @@
 #pragma once
 // Font files found through fontconfig and fonts opened with SDL_ttf, shared by the renderer and
 // the text measuring the game asks for. Each font file is mapped into memory once and every
-// face, style and outline reads from that one copy (the CJK collection is 20 MB, read otherwise
-// in thousands of small seeks per opening). Each face is opened once per style and outline and
-// moved between sizes: a new size costs almost nothing (the renderer keeps what it rasterised,
-// so sizes rarely change back and forth). What fontconfig answered is kept in a file beside the
-// raster cache, so a returning player's start does not load fontconfig at all; an answer whose
-// font file has gone is asked again.
+// face reads from that one copy (the CJK collection is 20 MB, read otherwise in thousands of
+// small seeks per opening). Each face is opened once and moved between sizes, styles and
+// outlines: an opened CJK face costs megabytes and a change costs almost nothing (the renderer
+// keeps what it rasterised, so settings rarely change back and forth). What fontconfig answered is
+// kept in a file beside the raster cache, so a returning player's start does not load fontconfig at
+// all; an answer whose font file has gone is asked again.
 #include <SDL2/SDL_ttf.h>
 
 #include <filesystem>
@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 
 namespace engine {
 
@@ -39,10 +38,13 @@ class FontCache {
   // when the machine has none.
   const FontFace* TextFace();
   // The face at a pixel size with TTF_STYLE_* flags and an outline width in pixels; nullptr, with
-  // a warning once per face, when it cannot be opened. It stays at that size until the next Open
-  // of the same face, style and outline, and open until Clear.
+  // a warning once per face, when it cannot be opened. Each face is opened once, and every size,
+  // style and outline is a setting of that one font: it keeps the ones asked for until the next
+  // Open of the same face, so a caller opens again before each use. It stays open until Clear.
   TTF_Font* Open(const FontFace& face, int pixelSize, int style = TTF_STYLE_NORMAL,
                  int outline = 0);
+  // Fonts opened now (one per face).
+  size_t OpenFonts() const { return open_.size(); }
   void Clear();
   // Forgets fontconfig's answers (the ones on disk stay): the next lookups ask again.
   void ForgetFaces();
@@ -60,15 +62,16 @@ class FontCache {
   struct Opened {
     TTF_Font* font = nullptr;
     int pixelSize = 0;
+    int style = TTF_STYLE_NORMAL;
+    int outline = 0;
   };
-  using Key = std::tuple<FontFace, int, int>;  // face, style, outline
   struct MappedFile;
   // fontconfig's answer for a pattern, from the answers file when it has a usable one.
   std::optional<FontFace> Lookup(const std::string& pattern, bool needChinese);
   std::map<std::string, std::shared_ptr<MappedFile>> files_;
   std::map<std::string, std::optional<FontFace>, std::less<>> faces_;
   std::optional<std::optional<FontFace>> textFace_;
-  std::map<Key, Opened> open_;
+  std::map<FontFace, Opened> open_;
   std::map<FontFace, bool> failed_;
 };
 

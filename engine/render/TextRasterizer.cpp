@@ -84,10 +84,11 @@ std::string TextRasterizer::Request::Key() const {
 
 namespace {
 
-// A request broken into lines of one-colour segments, with the fonts to draw them.
+// A request broken into lines of one-colour segments, with the font settings to draw them.
 struct Laid {
-  TTF_Font* font = nullptr;
-  TTF_Font* outlineFont = nullptr;
+  const FontFace* face = nullptr;
+  TTF_Font* font = nullptr;  // at the request's size and style, without outline
+  int size = 0, style = 0;
   int outline = 0;
   std::vector<std::vector<Segment>> lines;
   std::vector<int> lineWidths;
@@ -101,11 +102,11 @@ Laid Lay(const TextRasterizer::Request& request) {
   FontCache& cache = FontCache::Instance();
   const FontFace* face = cache.TextFace();
   if (!face || request.pixelSize < 1) return laid;
-  int style = (request.bold ? TTF_STYLE_BOLD : 0) | (request.italic ? TTF_STYLE_ITALIC : 0);
-  int size = std::min(request.pixelSize, FontCache::kMaxPixelSize);
-  laid.outline = std::clamp(request.outline, 0, size);
-  laid.font = cache.Open(*face, size, style);
-  laid.outlineFont = laid.outline > 0 ? cache.Open(*face, size, style, laid.outline) : nullptr;
+  laid.face = face;
+  laid.style = (request.bold ? TTF_STYLE_BOLD : 0) | (request.italic ? TTF_STYLE_ITALIC : 0);
+  laid.size = std::min(request.pixelSize, FontCache::kMaxPixelSize);
+  laid.outline = std::clamp(request.outline, 0, laid.size);
+  laid.font = cache.Open(*face, laid.size, laid.style);
   if (!laid.font) return laid;
 
   std::u32string text;
@@ -168,28 +169,30 @@ SDL_Surface* TextRasterizer::Rasterize(const Request& request) {
   if (!out) return nullptr;
   SDL_FillRect(out, nullptr, 0);
 
-  for (size_t l = 0; l < laid.lines.size(); ++l) {
-    int x = request.align == HorizontalAlign::Left     ? 0
-            : request.align == HorizontalAlign::Center ? (laid.widest - laid.lineWidths[l]) / 2
-                                                       : laid.widest - laid.lineWidths[l];
-    int y = static_cast<int>(l) * laid.lineSkip;
-    for (const auto& seg : laid.lines[l]) {
-      bool blank = std::all_of(seg.text.begin(), seg.text.end(), [](char c) { return c == ' '; });
-      if (!blank) {
-        if (laid.outlineFont) {
-          if (SDL_Surface* ring = TTF_RenderUTF8_Blended(laid.outlineFont, seg.text.c_str(),
-                                                         ToSdl(request.outlineColor))) {
-            BlendOver(ring, out, x, y);
-            SDL_FreeSurface(ring);
+  // The outline ring of every segment first, then the glyphs over all of them: the font changes
+  // setting twice per text, not twice per segment, and no ring covers a neighbour's glyphs.
+  FontCache& cache = FontCache::Instance();
+  for (int ring = laid.outline > 0 ? 1 : 0; ring >= 0; --ring) {
+    TTF_Font* font = ring ? cache.Open(*laid.face, laid.size, laid.style, laid.outline)
+                          : cache.Open(*laid.face, laid.size, laid.style);
+    if (!font) break;
+    const int inset = ring ? 0 : laid.outline;
+    for (size_t l = 0; l < laid.lines.size(); ++l) {
+      int x = request.align == HorizontalAlign::Left     ? 0
+              : request.align == HorizontalAlign::Center ? (laid.widest - laid.lineWidths[l]) / 2
+                                                         : laid.widest - laid.lineWidths[l];
+      int y = static_cast<int>(l) * laid.lineSkip;
+      for (const auto& seg : laid.lines[l]) {
+        bool blank = std::all_of(seg.text.begin(), seg.text.end(), [](char c) { return c == ' '; });
+        SDL_Color color = ToSdl(ring ? request.outlineColor : request.runs[seg.run].color);
+        if (!blank) {
+          if (SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, seg.text.c_str(), color)) {
+            BlendOver(glyphs, out, x + inset, y + inset);
+            SDL_FreeSurface(glyphs);
           }
         }
-        if (SDL_Surface* glyphs = TTF_RenderUTF8_Blended(laid.font, seg.text.c_str(),
-                                                         ToSdl(request.runs[seg.run].color))) {
-          BlendOver(glyphs, out, x + laid.outline, y + laid.outline);
-          SDL_FreeSurface(glyphs);
-        }
+        x += seg.width;
       }
-      x += seg.width;
     }
   }
   return out;

@@ -102,22 +102,31 @@ TEST(FontsTest, FontChoicesAreKeptForTheNextRun) {
   cache.ForgetFaces();
 }
 
-// Every style, outline and size of the CJK face reads one mapping of its 20 MB file.
-TEST(FontsTest, EveryStyleOfAFaceSharesOneLoadOfItsFile) {
+// The CJK face is opened once, on one mapping of its 20 MB file: every size, style and outline is
+// a setting of that one font, and each Open puts back the settings it asks for.
+TEST(FontsTest, EveryStyleOfAFaceIsASettingOfOneOpenedFont) {
   FontCache& cache = FontCache::Instance();
   cache.Clear();
   const FontFace* face = cache.TextFace();
   ASSERT_NE(face, nullptr);
-  TTF_Font* plain = cache.Open(*face, 20);
-  TTF_Font* bold = cache.Open(*face, 30, TTF_STYLE_BOLD);
-  TTF_Font* outlined = cache.Open(*face, 30, TTF_STYLE_NORMAL, 2);
-  ASSERT_TRUE(plain && bold && outlined);
+  auto width = [&](int size, int style, int outline) {
+    TTF_Font* font = cache.Open(*face, size, style, outline);
+    int w = 0, h = 0;
+    if (!font || TTF_SizeUTF8(font, "金币", &w, &h) != 0) return -1;
+    return w;
+  };
+  const int plain = width(30, TTF_STYLE_NORMAL, 0);
+  EXPECT_GE(plain, 60);  // two ideographs of one em
+  EXPECT_GT(width(30, TTF_STYLE_BOLD, 0), plain);
+  EXPECT_EQ(width(30, TTF_STYLE_NORMAL, 2), plain + 4);  // the ring on both sides
+  EXPECT_EQ(width(30, TTF_STYLE_NORMAL, 0), plain);
+  EXPECT_LT(width(20, TTF_STYLE_BOLD, 2), plain);
+  EXPECT_EQ(width(30, TTF_STYLE_NORMAL, 0), plain);
+  EXPECT_EQ(cache.OpenFonts(), 1u);
   EXPECT_EQ(cache.MappedFiles(), 1u);
-  int w = 0, h = 0;
-  EXPECT_EQ(TTF_SizeUTF8(bold, "金币", &w, &h), 0);
-  EXPECT_GE(w, 60);  // two ideographs of one em, a little wider in bold
   cache.Clear();
   EXPECT_EQ(cache.MappedFiles(), 0u);
+  EXPECT_EQ(cache.OpenFonts(), 0u);
 }
 
 }  // namespace
