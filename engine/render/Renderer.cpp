@@ -1,6 +1,9 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL2/SDL_image.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -236,6 +239,18 @@ TextRasterizer::HorizontalAlign HorizontalOf(TextAnchor anchor) {
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {
+#if defined(__GLIBC__)
+  // Picture buffers (a full-screen one is 8 MB) are made and freed on several threads. By
+  // default glibc raises its mapping threshold at the first such free, and later buffers then
+  // come from per-thread arenas that keep what is freed: a fixed threshold maps each large buffer
+  // by itself and gives it back when freed, and two arenas hold the threads' small allocations.
+  static const bool tuned = [] {
+    mallopt(M_MMAP_THRESHOLD, 256 << 10);
+    mallopt(M_ARENA_MAX, 2);
+    return true;
+  }();
+  (void)tuned;
+#endif
   Fonts::InstallTextMeasure();
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
