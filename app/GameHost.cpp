@@ -16,6 +16,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Fonts.h"
+#include "engine/runtime/FrameTimes.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/time/WallClock.h"
@@ -193,14 +194,22 @@ int GameHost::Main() {
       return 2;
     }
   }
+  if (!options_.frameTimes.empty()) engine::FrameTimes::Begin();
   if (!BeginRun(error)) {
     std::cerr << "tankmerge: " << error << "\n";
     return 2;
   }
-  if (!options_.script.empty()) return RunScript();
-  if (options_.headless) {
+  int code = 0;
+  if (!options_.script.empty()) {
+    code = RunScript();
+  } else if (options_.headless) {
     StepFrame();
-    return 0;
+  } else {
+    code = RunWindow();
   }
-  return RunWindow();
+  if (!options_.frameTimes.empty() && !engine::FrameTimes::Save(options_.frameTimes, error)) {
+    std::cerr << "tankmerge: " << error << "\n";
+    if (code == 0) code = 2;
+  }
+  return code;
 }

@@ -17,7 +17,7 @@ const char* Options::Usage() {
   return "usage: tankmerge [--headless] [--data-dir DIR] [--screen 1080x1920]\n"
          "                 [--now \"2027-01-05 10:00:00\"] [--system-language NAME]\n"
          "                 [--storage CONFIG] [--script FILE|-] [--seed N] [--scene Prefabs/X]\n"
-         "                 [--exit-after-first-frame]\n";
+         "                 [--exit-after-first-frame] [--frame-times FILE]\n";
 }
 
 std::optional<Options> Options::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -54,6 +54,8 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       if (!value(o.storageConfig)) return std::nullopt;
     } else if (a == "--script") {
       if (!value(o.script)) return std::nullopt;
+    } else if (a == "--frame-times") {
+      if (!value(o.frameTimes)) return std::nullopt;
     } else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--seed") {

@@ -17,6 +17,7 @@ struct Options {
   std::optional<unsigned> seed;
   std::string scene;  // template asset path of the scene to start
   bool exitAfterFirstFrame = false;
+  std::string frameTimes;  // file the logic time of every frame is written to at the end
 
   // Parses argv; on a bad option fills error and returns nothing.
   static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);

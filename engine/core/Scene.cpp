@@ -222,7 +222,10 @@ void Scene::RunPass(PassList& list, unsigned pass, const char* what,
   for (size_t i = 0; i < list.size(); ++i) {
     std::shared_ptr<LifeBlock> life = list[i];  // the list may be cleared by a callback
     Behaviour* b = AsBehaviour(life);
-    if (!b || !(b->passes_ & pass) || !b->isActiveAndEnabled()) continue;
+    // Enabled and active in the hierarchy, read off the behaviour itself: every way it can stop
+    // being so (disabled, its object or a parent made inactive or taken out of the scene)
+    // calls OnDisable first, so no walk up its parents is needed.
+    if (!b || !(b->passes_ & pass) || !b->enabledCalled_) continue;
     SafeCall(*b, what, [b, callback] { (b->*callback)(); });
     if ((b = AsBehaviour(life)) && !(b->passes_ & pass)) passesChanged_ = true;  // it has none
   }

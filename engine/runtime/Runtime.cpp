@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/Gui.h"
+#include "engine/runtime/FrameTimes.h"
 #include "engine/time/GameTime.h"
 #include "engine/time/TimerQueue.h"
 #include "engine/time/WallClock.h"
@@ -25,6 +26,7 @@ bool Runtime::AddResetHook(std::function<void()> hook) {
 }
 
 void Runtime::Frame(float dt) {
+  FrameTimes::Scope timing;
   Time::BeginFrame(dt);
   Scene& scene = Scene::Current();
   EventSystem::Instance().ProcessEvents();

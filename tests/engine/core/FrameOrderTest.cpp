@@ -125,6 +125,32 @@ TEST_F(FrameOrderTest, FramePassesFollowTheTreeAsItChanges) {
   EXPECT_EQ(TakeTrace(), (Lines{"first.Update", "a.Update", "c.Update"}));
 }
 
+// A behaviour deep in a branch misses its turn as soon as an ancestor stops being live during
+// the pass: made inactive, or taken out of the scene into a detached tree.
+TEST_F(FrameOrderTest, AnAncestorLeavingDuringThePassStopsItsBranchAtOnce) {
+  GameObject* top = scene().CreateGameObject("Top");
+  GameObject* middle = scene().CreateGameObject("Middle", top);
+  Probe* first = AddProbe("First", "first");
+  Probe* deep = AddProbe("Deep", "deep", scene().CreateGameObject("Low", middle));
+  Frames(1);
+  first->gameObject()->SetAsFirstSibling();
+  first->onUpdate = [top](Probe&) { top->SetActive(false); };
+  TakeTrace();
+  Frames(1);
+  EXPECT_EQ(TakeTrace(), (Lines{"first.Update", "deep.OnDisable"}));
+
+  top->SetActive(true);
+  auto outside = GameObject::CreateDetached("Outside");
+  first->onUpdate = [middle, &outside](Probe&) { middle->SetParent(outside.get()); };
+  TakeTrace();
+  Frames(1);
+  EXPECT_EQ(TakeTrace(), (Lines{"first.Update", "deep.OnDisable"}));
+  EXPECT_FALSE(deep->gameObject()->IsInScene());
+  first->onUpdate = {};
+  Frames(1);
+  EXPECT_EQ(TakeTrace(), (Lines{"first.Update"}));
+}
+
 TEST_F(FrameOrderTest, ResetStartsGameTimeAgain) {
   Frames(30);
   EXPECT_NEAR(Time::time(), 0.5f, 1e-5f);
