@@ -12,6 +12,16 @@ namespace engine {
 class GameObject;
 class RectTransform;
 
+// The widgets every frame looks for on many objects (the renderer's walk, layout), told apart by
+// a tag instead of a dynamic_cast. A widget type names its kind by specialising KindOf; a class
+// derived from it keeps the tag, so it is still found as that widget, while a search for the
+// derived class itself goes by dynamic_cast.
+enum class ComponentKind : unsigned char { Other, Image, Text, ContentSizeFitter };
+template <class T>
+struct KindOf {
+  static constexpr ComponentKind value = ComponentKind::Other;
+};
+
 class Component : public Object {
  public:
   GameObject* gameObject() const { return owner_; }
@@ -22,6 +32,7 @@ class Component : public Object {
   template <class T>
   T* GetComponent() const;
   bool IsBehaviour() const { return isBehaviour_; }
+  ComponentKind kind() const { return kind_; }
 
  protected:
   void DestroyNow() override;
@@ -29,10 +40,21 @@ class Component : public Object {
  protected:
   // Set by Behaviour: the frame walks ask this instead of a dynamic_cast per component.
   bool isBehaviour_ = false;
+  ComponentKind kind_ = ComponentKind::Other;  // set by the tagged widgets' constructors
 
  private:
   friend class GameObject;
   GameObject* owner_ = nullptr;
 };
+
+// The component as a T, or nullptr when it is not one.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (KindOf<T>::value != ComponentKind::Other) {
+    return c && c->kind() == KindOf<T>::value ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
 
 }  // namespace engine

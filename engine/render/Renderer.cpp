@@ -310,9 +310,9 @@ bool Renderer::Render(bool always) {
          [this](const GameObject& object, const Affine2D& toOutput,
                 const RectTransform::Rect& rect) {
            for (const auto& component : object.components()) {
-             if (auto* image = dynamic_cast<const Image*>(component.get())) {
+             if (auto* image = ComponentAs<Image>(component.get())) {
                DrawImage(*image, toOutput, rect);
-             } else if (auto* text = dynamic_cast<const Text*>(component.get())) {
+             } else if (auto* text = ComponentAs<Text>(component.get())) {
                DrawText(*text, toOutput, rect);
              }
            }
@@ -411,7 +411,7 @@ bool Renderer::RasteriseNewSvgs(const Affine2D& canvasToOutput, const SDL_Rect& 
     Walk(*root, canvasToOutput,
          [&](const GameObject& object, const Affine2D& toOutput, const RectTransform::Rect& rect) {
            for (const auto& component : object.components()) {
-             auto* image = dynamic_cast<const Image*>(component.get());
+             auto* image = ComponentAs<Image>(component.get());
              if (!image) continue;
              if (canvasIsOutput && image->color.a >= 1 && image->fillAmount >= 1 &&
                  Upright(toOutput)) {
@@ -451,8 +451,11 @@ bool Renderer::RasteriseNewSvgs(const Affine2D& canvasToOutput, const SDL_Rect& 
           RasteriseSvg(*jobs[i].sprite, std::get<1>(jobs[i].key), std::get<2>(jobs[i].key));
     }
   };
-  size_t threads = std::min<size_t>(
-      {jobs.size(), kMaxRasterThreads, std::max(1u, std::thread::hardware_concurrency())});
+  // Asking for the number of cores reads files: only when there is something to share out.
+  size_t threads = jobs.empty()
+                       ? 0
+                       : std::min<size_t>({jobs.size(), kMaxRasterThreads,
+                                           std::max(1u, std::thread::hardware_concurrency())});
   std::vector<std::thread> helpers;
   for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
   work();

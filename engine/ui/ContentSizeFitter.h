@@ -15,6 +15,7 @@ class Text;
 
 class ContentSizeFitter : public Behaviour {
  public:
+  ContentSizeFitter() { kind_ = ComponentKind::ContentSizeFitter; }
   enum class FitMode { Unconstrained, PreferredSize };
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;
@@ -28,6 +29,11 @@ class ContentSizeFitter : public Behaviour {
 
   // Template fields: horizontalFit, verticalFit ("Unconstrained", "PreferredSize").
   static void Reflect(Fields<ContentSizeFitter>& f);
+};
+
+template <>
+struct KindOf<ContentSizeFitter> {
+  static constexpr ComponentKind value = ComponentKind::ContentSizeFitter;
 };
 
 }  // namespace engine

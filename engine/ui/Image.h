@@ -13,6 +13,7 @@ class Fields;
 // part of it is drawn (horizontal fill from the left, as hit-point bars need).
 class Image : public Graphic {
  public:
+  Image() { kind_ = ComponentKind::Image; }
   enum class FillMethod { Horizontal, Vertical };
   std::shared_ptr<Sprite> sprite;  // none: a plain coloured rectangle
   float fillAmount = 1.0f;
@@ -24,6 +25,11 @@ class Image : public Graphic {
   // Template fields: sprite (an asset path, "Textures/Coin"), color, fillAmount, fillMethod
   // ("Horizontal", "Vertical"), preserveAspect, raycastTarget.
   static void Reflect(Fields<Image>& f);
+};
+
+template <>
+struct KindOf<Image> {
+  static constexpr ComponentKind value = ComponentKind::Image;
 };
 
 }  // namespace engine

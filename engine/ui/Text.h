@@ -15,7 +15,10 @@ class Fields;
 
 class Text : public Graphic {
  public:
-  Text() { raycastTarget = false; }
+  Text() {
+    raycastTarget = false;
+    kind_ = ComponentKind::Text;
+  }
   std::string text;
   int fontSize = 36;
   TextAnchor alignment = TextAnchor::MiddleCenter;
@@ -39,6 +42,11 @@ class Text : public Graphic {
   std::string PlainText() const;
 
   static void Reflect(Fields<Text>& f);  // for templates
+};
+
+template <>
+struct KindOf<Text> {
+  static constexpr ComponentKind value = ComponentKind::Text;
 };
 
 }  // namespace engine
