@@ -56,15 +56,6 @@ class Renderer {
   const Stats& stats() const { return stats_; }
   void ClearCaches();
 
- private:
-  struct Cached {
-    SDL_Texture* texture = nullptr;
-    int width = 0, height = 0;
-    unsigned long lastFrame = 0;
-    bool opaque = false;       // every pixel fully covers: copied without blending
-    unsigned long serial = 0;  // names the picture in a frame's commands (a freed texture's
-                               // address may come back for another one)
-  };
   // One thing a frame draws, as it is handed to SDL: compared with the frame before, replayed
   // when anything differs. Plain data, value-initialised, so two equal draws compare equal
   // byte for byte.
@@ -77,6 +68,21 @@ class Renderer {
     SDL_Rect src{}, dst{};
     Uint8 r = 0, g = 0, b = 0, a = 0;
     SDL_Vertex vertices[4]{};
+  };
+  // The SDL calls of the frame drawn last, as they were handed over: its commands, in order, and
+  // the canvas's clip that the clipped ones were drawn inside (a benchmark replays them).
+  const std::vector<Command>& DrawnCommands() const { return previous_; }
+  const SDL_Rect& DrawnClip() const { return lastClip_; }
+  bool DrawnCleared() const { return lastCleared_; }
+
+ private:
+  struct Cached {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    unsigned long lastFrame = 0;
+    bool opaque = false;       // every pixel fully covers: copied without blending
+    unsigned long serial = 0;  // names the picture in a frame's commands (a freed texture's
+                               // address may come back for another one)
   };
   bool Render(bool always);
   void Replay();
