@@ -1,15 +1,24 @@
 // One frame of a busy scene: 2,000 objects in a tree (every one with an image, some with
-// behaviours whose Update does a little work), 500 looping tweens and 200 repeating timers.
-// Only Runtime::Frame is timed. Goal: at most 300 microseconds per frame.
+// behaviours whose Update does a little work), 500 looping tweens and 200 repeating timers; and
+// the same scene at 10 and 100 times the objects (everything in it scaled alike). Timed: the
+// logic (Runtime::Frame), and the logic with the renderer's frame drawn offscreen at 540x960 on
+// the software renderer (small pictures, so that the walk over the scene shows rather than the
+// pixels). Goals: the 1x logic at most 300 microseconds a frame; at 10x, at most 10.5 times the
+// 1x cost.
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Renderer.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/time/GameTime.h"
 #include "engine/time/TimerQueue.h"
@@ -21,12 +30,14 @@ namespace {
 
 using namespace engine;
 
+// At 1x.
 constexpr int kObjects = 2000;
 constexpr int kItemsPerPanel = 50;
 constexpr int kSpinners = 300;
 constexpr int kTweens = 500;
 constexpr int kTimers = 200;
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kItemSize = 6;
 
 // Per-frame work of the kind the game's windows do: turn a marker, count down a clock.
 class Spinner : public Behaviour {
@@ -52,27 +63,36 @@ class Beat : public Behaviour {
   }
 };
 
-void BuildScene() {
+// The scene at `scale` times the objects, tweens, timers and spinners; the panels stand in rows
+// over the canvas, their items in a line across each.
+void BuildScene(int scale) {
   Runtime::Reset();
   Scene& scene = Scene::Current();
   GameObject* canvas = scene.CreateGameObject("Canvas");
-  int made = 1;
+  const int objects = kObjects * scale, tweens = kTweens * scale, timers = kTimers * scale,
+            spinners = kSpinners * scale;
+  int made = 1, panels = 0;
   GameObject* panel = nullptr;
   int inPanel = kItemsPerPanel;
   int item = 0;
-  while (made < kObjects) {
+  while (made < objects) {
     if (inPanel == kItemsPerPanel) {
       panel = scene.CreateGameObject("Panel" + std::to_string(made), canvas);
-      panel->AddComponent<Image>();
+      panel->transform()->localPosition = {-500.0f + static_cast<float>(panels % 3) * 340,
+                                           900.0f - static_cast<float>(panels / 3 % 200) * 9, 0};
+      panel->transform()->sizeDelta = {330, 8};
+      panel->AddComponent<Image>()->color = {0.2f, 0.2f, 0.3f, 1};
       inPanel = 0;
+      ++panels;
       ++made;
       continue;
     }
     GameObject* o = scene.CreateGameObject("Item" + std::to_string(item), panel);
-    o->transform()->localPosition = {static_cast<float>(inPanel * 20), 0, 0};
+    o->transform()->localPosition = {static_cast<float>(inPanel * 6 - 150), 0, 0};
+    o->transform()->sizeDelta = {kItemSize, kItemSize};
     auto* image = o->AddComponent<Image>();
-    // Tweens on the first 500 items, timers on the next 200, spinners on the 300 after.
-    if (item < kTweens) {
+    // Tweens on the first items, timers on the next, spinners after them.
+    if (item < tweens) {
       float d = 0.3f + 0.01f * static_cast<float>(item % 170);
       switch (item % 4) {
         case 0:
@@ -90,9 +110,9 @@ void BuildScene() {
           Tween::Fade(image, 0.0f, d).SetEase(Ease::InSine).SetLoops(-1, LoopType::Yoyo);
           break;
       }
-    } else if (item < kTweens + kTimers) {
+    } else if (item < tweens + timers) {
       o->AddComponent<Beat>()->period = 0.1f + 0.05f * static_cast<float>(item % 60);
-    } else if (item < kTweens + kTimers + kSpinners) {
+    } else if (item < tweens + timers + spinners) {
       o->AddComponent<Spinner>()->speed = 10.0f + static_cast<float>(item % 90);
     }
     ++item;
@@ -103,48 +123,96 @@ void BuildScene() {
   for (int i = 0; i < 3; ++i) Runtime::Frame(kFrame);
 }
 
-void BM_Frame(benchmark::State& state) {
-  BuildScene();
-  if (Tweens::ActiveCount() != kTweens || TimerQueue::Instance().Count() != kTimers) {
+bool SceneCameUp(benchmark::State& state, int scale) {
+  if (Tweens::ActiveCount() != static_cast<size_t>(kTweens * scale) ||
+      TimerQueue::Instance().Count() != static_cast<size_t>(kTimers * scale)) {
     state.SkipWithError("the scene did not come up with its tweens and timers");
-    return;
+    return false;
   }
+  return true;
+}
+
+void BM_Frame(benchmark::State& state) {
+  const int scale = static_cast<int>(state.range(0));
+  BuildScene(scale);
+  if (!SceneCameUp(state, scale)) return;
   for (auto _ : state) Runtime::Frame(kFrame);
   state.counters["tweens"] = static_cast<double>(Tweens::ActiveCount());
   state.counters["timers"] = static_cast<double>(TimerQueue::Instance().Count());
   Runtime::Reset();
 }
-BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-// Prints the figure the goal is stated in, after the usual table: the median when the run is
-// repeated, else the one measurement.
+void BM_FrameDrawn(benchmark::State& state) {
+  const int scale = static_cast<int>(state.range(0));
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Renderer* target = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (!target) {
+    state.SkipWithError("no software renderer");
+    return;
+  }
+  Screen::SetSize(540, 960);
+  BuildScene(scale);
+  if (SceneCameUp(state, scale)) {
+    Renderer renderer(target);
+    renderer.Draw();
+    for (auto _ : state) {
+      Runtime::Frame(kFrame);
+      renderer.Draw();
+    }
+    state.counters["commands"] = static_cast<double>(renderer.DrawnCommands().size());
+  }
+  Runtime::Reset();
+  SDL_DestroyRenderer(target);
+  SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_FrameDrawn)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// Keeps each run's time per frame by name and scale (the median when repeated).
 class FrameReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.error_occurred) continue;
+      const std::string name = r.run_name.function_name + "/" + r.run_name.args;
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-        perFrameMicros = r.GetAdjustedRealTime();
-        haveMedian = true;
-      } else if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !haveMedian) {
-        perFrameMicros = r.GetAdjustedRealTime();
+        micros[name] = r.GetAdjustedRealTime();
+        medians[name] = true;
+      } else if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !medians[name]) {
+        micros[name] = r.GetAdjustedRealTime();
       }
     }
   }
-  double perFrameMicros = -1;
-  bool haveMedian = false;
+  std::map<std::string, double> micros;
+  std::map<std::string, bool> medians;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  Log::SetQuiet(true);
   benchmark::Initialize(&argc, argv);
   FrameReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  if (reporter.perFrameMicros < 0) return 1;
-  std::printf("one frame (%d objects, %d tweens, %d timers): %.1f us (goal: at most 300 us)\n",
-              kObjects, kTweens, kTimers, reporter.perFrameMicros);
-  return 0;
+  auto& t = reporter.micros;
+  if (t.count("BM_Frame/1")) {
+    std::printf(
+        "one frame (%d objects, %d tweens, %d timers): %.1f us of logic (goal: at most 300)\n",
+        kObjects, kTweens, kTimers, t["BM_Frame/1"]);
+  }
+  for (const char* what : {"BM_Frame", "BM_FrameDrawn"}) {
+    const std::string one = std::string(what) + "/1";
+    if (!t.count(one)) continue;
+    std::printf("%s:", what == std::string("BM_Frame") ? "logic" : "logic and drawing");
+    for (int scale : {1, 10, 100}) {
+      const std::string name = std::string(what) + "/" + std::to_string(scale);
+      if (t.count(name)) {
+        std::printf("  %dx %.0f us (%.1fx)", scale, t[name], t[name] / t[one]);
+      }
+    }
+    std::printf("   goal at 10x: at most 10.5x\n");
+  }
+  return t.empty() ? 1 : 0;
 }
