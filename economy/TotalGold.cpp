@@ -92,9 +92,10 @@ void TotalGold::Awake() {
 
 void TotalGold::Start() {
   if (offlineGold <= 0) return;
-  NotifyUI::Show(CommonFunc::FillFormat(GameL::Text(OfflineNoticeKey),
-                                        {std::to_string(offlineDays), std::to_string(offlineGold)}),
-                 OfflineNoticeSeconds);
+  NotifyUI::ShowBelow(
+      CommonFunc::FillFormat(GameL::Text(OfflineNoticeKey),
+                             {std::to_string(offlineDays), std::to_string(offlineGold)}),
+      OfflineNoticeSeconds, *transform());
   offlineGold = 0;
 }
 

@@ -1,5 +1,7 @@
 #include "frame/NotifyUI.h"
 
+#include <algorithm>
+
 #include "base/DDD.h"
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/platform/Journal.h"
@@ -12,6 +14,33 @@ void NotifyUI::Show(std::string_view content, float waitTime) {
   if (!window) {
     DDD::DD("kv NotifyUI.Show: no notice window for", content);
     return;
+  }
+  if (window->warmOb) window->warmOb->transform()->localPosition = window->usualPlace;
+  window->ShowUI(content, waitTime);
+}
+
+void NotifyUI::ShowBelow(std::string_view content, float waitTime,
+                         const engine::RectTransform& anchor) {
+  NotifyUI* window = GetInstance();
+  if (!window) {
+    DDD::DD("kv NotifyUI.ShowBelow: no notice window for", content);
+    return;
+  }
+  if (auto* panel = window->warmOb ? window->warmOb->transform() : nullptr) {
+    const engine::RectTransform::Rect r = anchor.rect();
+    const engine::Vector3 foot = anchor.TransformPoint({r.xMin + r.width / 2, r.yMin, 0});
+    const engine::Vector3 scale = panel->lossyScale();
+    const float halfW = panel->sizeDelta.x * scale.x / 2;
+    const float halfH = panel->sizeDelta.y * scale.y / 2;
+    // Kept inside the canvas (the notice layer spans it) when the thing sits near an edge.
+    float x = foot.x;
+    if (auto* layer = window->transform()) {
+      const engine::Vector3 left = layer->TransformPoint({layer->rect().xMin, 0, 0});
+      const engine::Vector3 right =
+          layer->TransformPoint({layer->rect().xMin + layer->rect().width, 0, 0});
+      if (right.x - left.x >= 2 * halfW) x = std::clamp(x, left.x + halfW, right.x - halfW);
+    }
+    panel->SetPosition({x, foot.y - BelowGap - halfH, panel->position().z});
   }
   window->ShowUI(content, waitTime);
 }
@@ -30,6 +59,7 @@ void NotifyUI::HideUI() {
 
 void NotifyUI::Awake() {
   RegisterInstance();
+  if (warmOb) usualPlace = warmOb->transform()->localPosition;
 }
 
 void NotifyUI::Update() {

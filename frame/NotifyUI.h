@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "frame/WindowSingleton.h"
@@ -23,10 +24,19 @@ class NotifyUI : public WindowSingleton<NotifyUI> {
 
   // How every part of the game shows a notice.
   static void Show(std::string_view content, float waitTime);
+  // A notice about one thing on screen (what the days away paid into the purse): hung just
+  // below it, kept inside the canvas; the next plain notice shows at the usual place again.
+  static void ShowBelow(std::string_view content, float waitTime,
+                        const engine::RectTransform& anchor);
 
   using UIBase::ShowUI;
   void ShowUI(std::string_view content, float waitTime);
   void HideUI() override;
+
+  // The notice's usual place (its panel's local position in the template).
+  engine::Vector3 usualPlace;
+  // The gap between a notice hung below something and that thing.
+  static constexpr float BelowGap = 12;
 
   void Awake() override;
   void Update() override;

@@ -86,15 +86,33 @@ TEST_F(PlayerFeedback, ASecondStartAfterDaysAwayTellsWhatItPaidOnce) {
                              "restart\n"
                              "frames 3\n"
                              "dump events\n"
+                             "dump tree //NotifyUI/Warm\n"
+                             "dump tree //GoldPanel\n"
                              "restart\n"
                              "frames 3\n"
                              "dump events\n");
     ASSERT_EQ(r.exitCode, 0) << r.errors;
-    ASSERT_EQ(r.dumps.size(), 3u) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 5u) << r.errors;
     // A start the same day pays nothing and says nothing.
     EXPECT_TRUE(Of(r.dumps[0], "notice").empty()) << r.dumps[0].dump();
     EXPECT_EQ(Of(r.dumps[1], "notice"), std::vector<std::string>{c.notice});
-    EXPECT_TRUE(Of(r.dumps[2], "notice").empty()) << r.dumps[2].dump();
+    for (const json& e : r.dumps[1]) {
+      if (e.value("kind", "") == "notice") {
+        EXPECT_EQ(e.value("seconds", 0.0), 3.0);
+      }
+    }
+    EXPECT_TRUE(Of(r.dumps[4], "notice").empty()) << r.dumps[4].dump();
+    // Told at the purse: just below it, centred on it.
+    const json& notice = r.dumps[2];
+    const json& purse = r.dumps[3];
+    EXPECT_TRUE(notice["active"].get<bool>());
+    EXPECT_EQ(notice["worldPosition"][0], purse["worldPosition"][0]);
+    const float noticeTop =
+        notice["worldPosition"][1].get<float>() + notice["size"][1].get<float>() / 2;
+    const float purseFoot =
+        purse["worldPosition"][1].get<float>() - purse["size"][1].get<float>() / 2;
+    EXPECT_LT(noticeTop, purseFoot);
+    EXPECT_GT(noticeTop, purseFoot - 40);
   }
 }
 

@@ -105,6 +105,34 @@ TEST_F(Notices, TheToastSitsOverTheLowerMiddleWithoutCatchingTaps) {
   }
 }
 
+// A notice about one thing hangs just below it, inside the canvas; plain notices stay where
+// they always are.
+TEST_F(Notices, ANoticeBelowSomethingHangsUnderItAndThePlainOneStaysInPlace) {
+  NotifyUI::Show("报告大人,没有空位了", 1);
+  engine::RectTransform* panel = NotifyUI::Live()->warmOb->transform();
+  const engine::Vector3 usual = panel->position();
+  struct Case {
+    engine::Vector2 at, size;
+    float expectedX;  // the panel (800 wide) kept inside the 1080-wide canvas
+  } cases[] = {
+      {{-40, 856}, {520, 100}, -40}, {{500, 700}, {100, 60}, 140}, {{-530, 0}, {20, 20}, -140}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at.x);
+    engine::GameObject* thing = engine::Scene::Current().CreateGameObject("Thing");
+    thing->transform()->localPosition = {c.at.x, c.at.y, 0};
+    thing->transform()->sizeDelta = c.size;
+    NotifyUI::ShowBelow("离开 2 天,获得金币 172800", 3, *thing->transform());
+    EXPECT_TRUE(NoticeShowing());
+    EXPECT_EQ(NoticeText(), "离开 2 天,获得金币 172800");
+    const float top = panel->position().y + panel->sizeDelta.y / 2;
+    EXPECT_NEAR(top, c.at.y - c.size.y / 2 - NotifyUI::BelowGap, 0.01f);
+    EXPECT_NEAR(panel->position().x, c.expectedX, 0.01f);
+    NotifyUI::Show("金币不足呢,再等等吧!", 1);
+    EXPECT_EQ(panel->position(), usual);
+    engine::Object::DestroyImmediate(thing);
+  }
+}
+
 // ---- Prompt ----
 
 TEST_F(Notices, ConfirmRunsItsCallbackOnceAndClosesThePrompt) {
