@@ -6,6 +6,7 @@
 #include "base/GameConst.h"
 #include "economy/TankUI.h"
 #include "economy/TotalGold.h"
+#include "economy/UnlockMoment.h"
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/store/StoreTransaction.h"
@@ -214,9 +215,9 @@ void TankStage::DropAt(engine::Vector2 screenPoint) {
     target->PutTank(mine + 1, merged);
     target->PlayMergeBurst();
     if (mine + 1 > GameData::GetTankUnlockedLevel()) {
-      // The first tank of a level on this board: told once, and remembered.
+      // The first tank of a level on this board: shown once, and remembered.
       GameData::SetTankUnlockedLevel(mine + 1);
-      NotifyUI::Show(GameL::Text(UnlockNoticeKey), UnlockNoticeSeconds);
+      UnlockMoment::Show(mine + 1);
       SoundTool::Play("reward");
     }
   }

@@ -67,9 +67,6 @@ class TankStage : public engine::Behaviour {
   void PlayMergeBurst();
 
   static constexpr float MergeBurstSeconds = 0.45f;
-  // The moment a merge makes the first tank of a level on this board.
-  static constexpr const char* UnlockNoticeKey = "T00024";
-  static constexpr float UnlockNoticeSeconds = 2;
 
   void Start() override;
 

@@ -128,29 +128,55 @@ TEST_F(PlayerFeedback, AStartThatTakesGoldSaysNothing) {
   EXPECT_TRUE(Of(r.dumps[0], "notice").empty()) << r.dumps[0].dump();
 }
 
-TEST_F(PlayerFeedback, AMergeBurstsAndAFirstLevelIsToldOnce) {
-  e2e::PlayResult r = Play("English",
-                           "set stage1 1\n"
-                           "set stage2 1\n"
-                           "set stage3 1\n"
-                           "set stage4 1\n"
-                           "restart\n"
-                           "frames 2\n"
-                           "drag //TankStage1 //TankStage2\n"
-                           "frames 2\n"
-                           "dump tree //TankStage2\n"
-                           "drag //TankStage3 //TankStage4\n"
-                           "wait 1\n"
-                           "dump tree //TankStage4\n"
-                           "dump store\n"
-                           "dump events\n");
-  ASSERT_EQ(r.exitCode, 0) << r.errors;
-  ASSERT_EQ(r.dumps.size(), 4u) << r.errors;
-  EXPECT_NE(r.dumps[0].dump().find("MergeBurst"), std::string::npos) << r.dumps[0].dump();
-  // The burst is gone once played.
-  EXPECT_EQ(r.dumps[1].dump().find("MergeBurst"), std::string::npos) << r.dumps[1].dump();
-  EXPECT_EQ(r.dumps[2]["TankUnlockedLevel"], 2);
-  EXPECT_EQ(Of(r.dumps[3], "notice"), std::vector<std::string>{"New tank unlocked!"});
+TEST_F(PlayerFeedback, AMergeBurstsAndAFirstLevelHasItsMomentOnce) {
+  struct Case {
+    const char* systemLanguage;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"ChineseSimplified", "新坦克解锁!"},
+      {"ChineseTraditional", "新坦克解鎖!"},
+      {"English", "New tank unlocked!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.systemLanguage);
+    e2e::PlayResult r = Play(c.systemLanguage,
+                             "set stage1 2\n"
+                             "set stage2 2\n"
+                             "set stage3 2\n"
+                             "set stage4 2\n"
+                             "restart\n"
+                             "frames 2\n"
+                             "drag //TankStage1 //TankStage2\n"
+                             "frames 2\n"
+                             "dump tree //TankStage2\n"
+                             "dump tree //TankUnlock\n"
+                             // Play goes on under the moment: the next merge lands at once.
+                             "drag //TankStage3 //TankStage4\n"
+                             "wait 2.5\n"
+                             "dump tree //TankStage4\n"
+                             "dump tree //UIEffectRoot\n"
+                             "dump store\n"
+                             "dump events\n");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 6u) << r.errors;
+    EXPECT_NE(r.dumps[0].dump().find("MergeBurst"), std::string::npos) << r.dumps[0].dump();
+    // The new tank's own picture, its level, and the banner in the player's language.
+    const json& moment = r.dumps[1];
+    const json* tank = Child(*Child(moment, "Panel"), "Tank");
+    ASSERT_NE(tank, nullptr) << moment.dump();
+    EXPECT_EQ((*tank)["picture"], "Textures/Tank/Tank3");
+    EXPECT_EQ(Child(*Child(*Child(moment, "Panel"), "Level"), "LevelTxt")->value("text", ""), "3");
+    EXPECT_EQ(Child(*Child(*Child(moment, "Panel"), "Banner"), "Title")->value("text", ""),
+              c.title);
+    EXPECT_NE(r.dumps[2].dump().find("Tank3"), std::string::npos) << r.dumps[2].dump();
+    // Gone once played, and the burst with it.
+    EXPECT_TRUE(r.dumps[3]["children"].empty()) << r.dumps[3].dump();
+    EXPECT_EQ(r.dumps[2].dump().find("MergeBurst"), std::string::npos) << r.dumps[2].dump();
+    EXPECT_EQ(r.dumps[4]["TankUnlockedLevel"], 3);
+    // Once for the level, not for the second tank of it.
+    EXPECT_EQ(Of(r.dumps[5], "unlock"), std::vector<std::string>{c.title});
+  }
 }
 
 TEST_F(PlayerFeedback, NoticesAndPromptsOfTheCodeInEachLanguage) {

@@ -62,10 +62,10 @@ TEST_F(TankBoardTest, DropsBetweenSlotsMoveSwapOrMerge) {
     ExpectBoard(BoardOf(c.after));
     EXPECT_FALSE(BoardUI().isDrag);
   }
-  // The first 5 and the first 10 on this board are told once each (the second 5 and the 2 are
-  // not new); merging two 10s is the one drop that is refused.
-  EXPECT_EQ(Journal("notice"),
-            (std::vector<std::string>{"新坦克解锁!", "新坦克解锁!", "报告大人,已满级!"}));
+  // The first 5 and the first 10 on this board have their moment once each (the second 5 and
+  // the 2 are not new); merging two 10s is the one drop that is refused.
+  EXPECT_EQ(Journal("unlock"), (std::vector<std::string>{"新坦克解锁!", "新坦克解锁!"}));
+  EXPECT_EQ(Journal("notice"), (std::vector<std::string>{"报告大人,已满级!"}));
 }
 
 TEST_F(TankBoardTest, AMergedTankProducesAtItsNewLevelAndRaisesNoEnlistedCount) {
