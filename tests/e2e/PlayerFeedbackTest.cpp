@@ -1,5 +1,9 @@
 // What a player sees and keeps across a change of language, a merge, a return after days away,
 // and the notices the code shows, in each language.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,9 +15,12 @@ namespace {
 
 class PlayerFeedback : public e2e::GamePlay {
  protected:
-  e2e::PlayResult Play(const std::string& systemLanguage, const std::string& script) {
-    return Run(script, "--headless --scene Prefabs/Main --system-language " + systemLanguage,
-               "SDL_VIDEODRIVER=dummy", "data-" + systemLanguage);
+  e2e::PlayResult Play(const std::string& systemLanguage, const std::string& script,
+                       const std::string& options = "") {
+    return Run(
+        script,
+        "--headless --scene Prefabs/Main --system-language " + systemLanguage + " " + options,
+        "SDL_VIDEODRIVER=dummy", "data-" + systemLanguage);
   }
   static std::string LabelOf(const json& button) {
     const json* label = Child(button, "Label");
@@ -73,7 +80,7 @@ TEST_F(PlayerFeedback, ASecondStartAfterDaysAwayTellsWhatItPaidOnce) {
   const Case cases[] = {
       {"ChineseSimplified", "离开 2 天,获得金币 172800"},
       {"ChineseTraditional", "離開 2 天,獲得金幣 172800"},
-      {"English", "Away 2 days, gold +172800"},
+      {"English", "Days away: 2, gold +172800"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.systemLanguage);
@@ -177,6 +184,53 @@ TEST_F(PlayerFeedback, AMergeBurstsAndAFirstLevelHasItsMomentOnce) {
     // Once for the level, not for the second tank of it.
     EXPECT_EQ(Of(r.dumps[5], "unlock"), std::vector<std::string>{c.title});
   }
+}
+
+// One picture per language of a return after a day: the notice at the purse, the moment of a
+// merge's new tank and the dimmed cards the purse cannot pay for. TANKMERGE_SHOTS=DIR keeps the
+// pictures there, to look at.
+TEST_F(PlayerFeedback, AShotInEachLanguageOfTheReturnTheMomentAndTheDimmedCards) {
+  const char* keep = std::getenv("TANKMERGE_SHOTS");
+  const std::filesystem::path folder = keep ? std::filesystem::path(keep) : dir_;
+  std::filesystem::create_directories(folder);
+  std::vector<std::string> pictures;
+  for (const char* language : {"ChineseSimplified", "ChineseTraditional", "English"}) {
+    SCOPED_TRACE(language);
+    const std::filesystem::path shot = folder / (std::string("feedback-") + language + ".png");
+    e2e::PlayResult r = Play(language,
+                             "set stage1 2\n"
+                             "set stage2 2\n"
+                             "frames 3\n"
+                             "clock +100000\n"
+                             "restart\n"
+                             "frames 3\n"
+                             "drag //TankStage1 //TankStage2\n"
+                             // The shop swiped on to its dearest cards.
+                             "drag //ShopItem5 //ShopItem1\n"
+                             "shot \"" +
+                                 shot.string() +
+                                 "\"\n"
+                                 "dump events\n"
+                                 "dump tree //ShopItem7\n"
+                                 "dump tree //ShopItem8\n",
+                             "--screen 540x960");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 3u) << r.errors;
+    EXPECT_EQ(Of(r.dumps[0], "notice").size(), 1u);
+    EXPECT_EQ(Of(r.dumps[0], "unlock").size(), 1u);
+    // A day's pay and the start's purse make about 96000: the 180000 card is dimmed, not the
+    // 73000 one.
+    EXPECT_EQ(r.dumps[1].value("color", ""), "#FFFFFFFF") << r.dumps[1].dump();
+    EXPECT_EQ(r.dumps[2].value("color", ""), "#808080FF") << r.dumps[2].dump();
+    std::ifstream in(shot, std::ios::binary);
+    pictures.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ASSERT_GT(pictures.back().size(), 1000u);
+    EXPECT_EQ(pictures.back().substr(1, 3), "PNG");
+  }
+  // Each language draws its own texts.
+  EXPECT_NE(pictures[0], pictures[1]);
+  EXPECT_NE(pictures[1], pictures[2]);
+  EXPECT_NE(pictures[0], pictures[2]);
 }
 
 TEST_F(PlayerFeedback, NoticesAndPromptsOfTheCodeInEachLanguage) {

@@ -12,6 +12,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/time/GameTime.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Text.h"
 #include "tables/TankData.h"
 #include "tests/economy/MainScreenFixture.h"
 
@@ -100,6 +101,42 @@ TEST_F(ShopTest, ThePurseMustHoldThePriceNotLess) {
   ASSERT_TRUE(Tap(Item(3)));
   EXPECT_EQ(StoredStage(1), 3);
   EXPECT_EQ(TotalGold::totalGold(), 10);  // all of it, and the spend's beat step
+}
+
+// A card the purse cannot pay for is drawn at half shade, picture and price alike; it follows
+// the purse both ways, and still answers a tap with the notice.
+TEST_F(ShopTest, CardsThePurseCannotPayForAreDimmedAndStillAnswer) {
+  BootAndSettle();
+  auto shadeOf = [](int tank) {
+    return Find(Item(tank) + "/PriceTxt")->GetComponent<engine::Text>()->color.r;
+  };
+  const float bright = shadeOf(1);
+  auto expectDimmedAbove = [&](int gold) {
+    for (int tank = 1; tank <= 10; ++tank) {
+      SCOPED_TRACE(std::to_string(tank) + " with " + std::to_string(gold));
+      const bool dim = TankData::GetPrice(tank) > gold;
+      EXPECT_EQ(Find(Item(tank))->GetComponent<ShopItem>()->dimmed, dim);
+      EXPECT_FLOAT_EQ(shadeOf(tank), dim ? bright * ShopItem::DimmedShade : bright);
+    }
+  };
+  AwayFromBeats();
+  PurseHolds(TankData::GetPrice(5) - 1);
+  Frames(1);
+  expectDimmedAbove(TotalGold::totalGold());
+  EXPECT_TRUE(Find(Item(5))->GetComponent<ShopItem>()->dimmed);
+
+  TotalGold::AddGold(TankData::GetPrice(7));
+  Frames(1);
+  expectDimmedAbove(TotalGold::totalGold());
+  EXPECT_FALSE(Find(Item(5))->GetComponent<ShopItem>()->dimmed);
+
+  Step(0.5f);
+  AwayFromBeats();
+  PurseHolds(TankData::GetPrice(2));
+  Frames(1);
+  expectDimmedAbove(TotalGold::totalGold());
+  ASSERT_TRUE(Tap(Item(3)));
+  EXPECT_EQ(Journal("notice"), std::vector<std::string>{"金币不足呢,再等等吧!"});
 }
 
 TEST_F(ShopTest, AFullBoardTakesNoGoldAndCountsNoTopTank) {
