@@ -2,11 +2,15 @@
 // (`tankmerge --exit-after-first-frame`) against MinimalSdlWindow, which opens a window on the
 // same software renderer and presents one frame. Each program is started again and again as a
 // whole process, in pairs (game, then minimal), so both meet the same load on a shared machine;
-// the ratios of the minimums and of the medians are printed. Three rounds:
+// every figure is printed as minimum and median beside the minimal program's in the same rounds,
+// with their ratio. Three start-up rounds:
 //   warm   a returning player: raster cache and font choices kept     goal: at most 1.5x
 //   cold   the raster cache emptied before every start                goal: at most 2.5x
 //   dummy  SDL's dummy video driver, warm                             goal: at most 1.5x
-// Then the peak memory of a headless run that takes one 1080x1920 screenshot (goal: 60 MB).
+// Their peak memory is printed too (the warm round's is the windowed figure). Then the peak
+// memory of a headless run that takes one 1080x1920 screenshot, cold and warm (goal: at most
+// 60 MB), against the minimal program on the dummy driver. The load average before and after
+// tells how busy the machine was.
 //
 // Needs a display: without DISPLAY it runs itself again under xvfb-run, or, without xvfb-run,
 // uses SDL's dummy video driver for every round.
@@ -25,6 +29,44 @@
 
 using namespace bench;
 
+namespace {
+
+struct Figure {
+  double min = 0, median = 0;
+};
+
+template <class Get>
+Figure Of(const std::vector<Sample>& samples, Get get) {
+  std::vector<double> values;
+  for (const Sample& s : samples) values.push_back(get(s));
+  return {*std::min_element(values.begin(), values.end()), Median(values)};
+}
+
+double Millis(const Sample& s) {
+  return s.millis;
+}
+double Megabytes(const Sample& s) {
+  return static_cast<double>(s.maxRssKb) / 1024.0;
+}
+
+// "<what>  tankmerge min A median B | minimal min C median D | ratio min A/C median B/D"
+void Print(const char* what, const char* unit, Figure game, Figure minimal, const char* goal) {
+  std::printf(
+      "  %-22s tankmerge min %5.0f %s median %5.0f %s | minimal min %5.0f %s median %5.0f %s | "
+      "ratio min %.2f median %.2f%s\n",
+      what, game.min, unit, game.median, unit, minimal.min, unit, minimal.median, unit,
+      game.min / minimal.min, game.median / minimal.median, goal);
+}
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   EnsureDisplay(argc, argv, "StartupBench");
   fs::path benchDir = fs::read_symlink("/proc/self/exe").parent_path();
@@ -37,6 +79,7 @@ int main(int argc, char** argv) {
     if (flag == "--tankmerge") tankmerge = argv[i + 1];
     if (flag == "--minimal") minimal = argv[i + 1];
   }
+  const std::string loadBefore = LoadAverage();
 
   std::string pattern = (fs::temp_directory_path() / "tankmerge-startup-XXXXXX").string();
   if (!mkdtemp(pattern.data())) {
@@ -50,9 +93,16 @@ int main(int argc, char** argv) {
     std::cerr << "StartupBench: " << error << "\n";
     return 1;
   }
+  {
+    std::ofstream script(work / "shot.txt");
+    script << "frames 3\nshot " << (work / "shot.png").string() << "\nframes 3\n";
+  }
 
-  const std::vector<std::string> game{tankmerge, "--exit-after-first-frame", "--data-dir",
-                                      data.string()};
+  const std::vector<std::string> firstFrame{tankmerge, "--exit-after-first-frame", "--data-dir",
+                                            data.string()};
+  const std::vector<std::string> shot{
+      tankmerge,    "--headless",  "--screen", "1080x1920",
+      "--data-dir", data.string(), "--script", (work / "shot.txt").string()};
   const std::vector<std::string> yardstick{minimal};
   const std::vector<std::string> software{"SDL_RENDER_DRIVER=software",
                                           "SDL_FRAMEBUFFER_ACCELERATION=0"};
@@ -61,14 +111,17 @@ int main(int argc, char** argv) {
 
   struct Round {
     const char* name;
+    std::vector<std::string> game;
     std::vector<std::string> env;
     bool cold;
-    double goal;
-    std::vector<Sample> game, minimal;
+    double goal;  // of the time ratio; 0: a memory round
+    std::vector<Sample> games, minimals;
   };
-  std::vector<Round> rounds{{"warm", software, false, 1.5, {}, {}},
-                            {"cold", software, true, 2.5, {}, {}},
-                            {"dummy", dummy, false, 1.5, {}, {}}};
+  std::vector<Round> rounds{{"warm", firstFrame, software, false, 1.5, {}, {}},
+                            {"cold", firstFrame, software, true, 2.5, {}, {}},
+                            {"dummy", firstFrame, dummy, false, 1.5, {}, {}},
+                            {"shot cold", shot, dummy, true, 0, {}, {}},
+                            {"shot warm", shot, dummy, false, 0, {}, {}}};
   bool ok = true;
   for (Round& round : rounds) {
     // One unmeasured pair warms the file cache.
@@ -76,23 +129,14 @@ int main(int argc, char** argv) {
       std::error_code ec;
       if (round.cold) fs::remove_all(data / "raster-cache", ec);
       Sample g, m;
-      ok = RunOnce(game, round.env, work / "game.log", g, error) &&
+      ok = RunOnce(round.game, round.env, work / "game.log", g, error) &&
            RunOnce(yardstick, round.env, work / "minimal.log", m, error);
       if (ok && i >= 0) {
-        round.game.push_back(g);
-        round.minimal.push_back(m);
+        round.games.push_back(g);
+        round.minimals.push_back(m);
       }
     }
   }
-  // Peak memory headless with one full-size screenshot.
-  Sample shot;
-  {
-    std::ofstream script(work / "shot.txt");
-    script << "frames 3\nshot " << (work / "shot.png").string() << "\nframes 3\n";
-  }
-  ok = ok && RunOnce({tankmerge, "--headless", "--screen", "1080x1920", "--data-dir", data.string(),
-                      "--script", (work / "shot.txt").string()},
-                     {}, work / "shot.log", shot, error);
   std::error_code ec;
   fs::remove_all(work, ec);
   if (!ok) {
@@ -100,33 +144,31 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  auto millis = [](const std::vector<Sample>& s) {
-    std::vector<double> v;
-    for (const Sample& x : s) v.push_back(x.millis);
-    return v;
-  };
-  auto memory = [](const std::vector<Sample>& s) {
-    std::vector<long> v;
-    for (const Sample& x : s) v.push_back(x.maxRssKb);
-    return Median(v);
-  };
   const char* video = std::getenv("SDL_VIDEODRIVER");
   std::printf(
-      "start-up to the first presented frame, %d paired runs a round (%s display), "
-      "against a minimal SDL window on the software renderer:\n",
-      runs, video ? video : "X11");
+      "start-up to the first presented frame, %d paired runs a round (%s display), against a "
+      "minimal SDL window on the software renderer; load average %s before, %s after:\n",
+      runs, video ? video : "X11", loadBefore.c_str(), LoadAverage().c_str());
+  char goal[64];
   for (const Round& round : rounds) {
-    auto g = millis(round.game), m = millis(round.minimal);
-    double gMin = *std::min_element(g.begin(), g.end()),
-           mMin = *std::min_element(m.begin(), m.end());
-    double gMed = Median(g), mMed = Median(m);
-    std::printf(
-        "  %-5s tankmerge min %5.0f ms median %5.0f ms %4ld MB | minimal min %4.0f ms "
-        "median %4.0f ms | ratio min %.2f median %.2f (goal: at most %.1f)\n",
-        round.name, gMin, gMed, memory(round.game) / 1024, mMin, mMed, gMin / mMin, gMed / mMed,
-        round.goal);
+    if (round.goal == 0) continue;
+    std::snprintf(goal, sizeof goal, " (goal: at most %.1f)", round.goal);
+    Print(round.name, "ms", Of(round.games, Millis), Of(round.minimals, Millis), goal);
   }
-  std::printf("peak memory headless with one 1080x1920 screenshot: %ld MB (goal: at most 60)\n",
-              shot.maxRssKb / 1024);
+  std::printf("peak memory of the same runs:\n");
+  for (const Round& round : rounds) {
+    if (round.goal == 0) continue;
+    // The warm round's window is the windowed figure.
+    std::string what = std::string(round.name) + (&round == &rounds[0] ? " (window)" : "");
+    Print(what.c_str(), "MB", Of(round.games, Megabytes), Of(round.minimals, Megabytes), "");
+  }
+  std::printf(
+      "peak memory headless with one 1080x1920 screenshot, against the minimal program on the "
+      "dummy driver:\n");
+  for (const Round& round : rounds) {
+    if (round.goal != 0) continue;
+    Print(round.name, "MB", Of(round.games, Megabytes), Of(round.minimals, Megabytes),
+          " (goal: tankmerge at most 60 MB)");
+  }
   return 0;
 }
