@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +15,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/SharedLibrary.h"
 
 namespace engine {
 
@@ -55,21 +55,14 @@ struct MixerLibrary {
     static std::mutex mutex;
     std::lock_guard<std::mutex> lock(mutex);
     if (loaded) return true;
-    void* library = nullptr;
-    for (const char* file : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}) {
-      if ((library = dlopen(file, RTLD_NOW | RTLD_LOCAL))) break;
-    }
-    if (!library) {
-      const char* error = dlerror();
-      why = std::string("SDL_mixer cannot be loaded: ") + (error ? error : "not found");
+    SharedLibrary library;
+    std::string error;
+    if (!library.Open({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}, error)) {
+      why = "SDL_mixer cannot be loaded: " + error;
       return false;
     }
-#define TANKMERGE_MIXER_LOOKUP(name)                                     \
-  name = reinterpret_cast<decltype(name)>(dlsym(library, "Mix_" #name)); \
-  if (!name) {                                                           \
-    why = "SDL_mixer has no Mix_" #name;                                 \
-    return false;                                                        \
-  }
+#define TANKMERGE_MIXER_LOOKUP(name) \
+  if (!library.Bind(name, "Mix_" #name, why)) return false;
     TANKMERGE_MIXER_FUNCTIONS(TANKMERGE_MIXER_LOOKUP)
 #undef TANKMERGE_MIXER_LOOKUP
     loaded = true;  // kept for the whole run: unloading codecs at exit only costs time

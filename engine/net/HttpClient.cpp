@@ -1,7 +1,6 @@
 #include "engine/net/HttpClient.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <mutex>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/SharedLibrary.h"
 
 namespace engine {
 
@@ -63,33 +63,23 @@ struct CurlLibrary {
 
  private:
   bool Open() {
+    SharedLibrary curl, crypto;
+    std::string error;
     const std::string file = chosenFile.empty() ? kDefaultLibrary : chosenFile;
-    void* curl = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!curl) {
-      const char* e = dlerror();
-      why = std::string("libcurl cannot be loaded: ") + (e ? e : "not found");
+    if (!curl.Open({file.c_str()}, error)) {
+      why = "libcurl cannot be loaded: " + error;
       return false;
     }
-#define TANKMERGE_CURL_LOOKUP(name)                                    \
-  name = reinterpret_cast<decltype(name)>(dlsym(curl, "curl_" #name)); \
-  if (!name) {                                                         \
-    why = "libcurl has no curl_" #name;                                \
-    return false;                                                      \
-  }
+#define TANKMERGE_CURL_LOOKUP(name) \
+  if (!curl.Bind(name, "curl_" #name, why)) return false;
     TANKMERGE_CURL_FUNCTIONS(TANKMERGE_CURL_LOOKUP)
 #undef TANKMERGE_CURL_LOOKUP
-    void* crypto = dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL);
-    if (!crypto) {
-      const char* e = dlerror();
-      why = std::string("libcrypto cannot be loaded: ") + (e ? e : "not found");
+    if (!crypto.Open({"libcrypto.so.3"}, error)) {
+      why = "libcrypto cannot be loaded: " + error;
       return false;
     }
-#define TANKMERGE_CRYPTO_LOOKUP(name)                            \
-  name = reinterpret_cast<decltype(name)>(dlsym(crypto, #name)); \
-  if (!name) {                                                   \
-    why = "libcrypto has no " #name;                             \
-    return false;                                                \
-  }
+#define TANKMERGE_CRYPTO_LOOKUP(name) \
+  if (!crypto.Bind(name, #name, why)) return false;
     TANKMERGE_CRYPTO_FUNCTIONS(TANKMERGE_CRYPTO_LOOKUP)
 #undef TANKMERGE_CRYPTO_LOOKUP
     // Kept for the whole run. Not thread-safe in libcurl, hence under the lock, before any
