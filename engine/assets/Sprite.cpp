@@ -1,7 +1,6 @@
 #include "engine/assets/Sprite.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +12,7 @@
 #include <optional>
 #include <sstream>
 
+#include "engine/assets/PictureDecoder.h"
 #include "engine/assets/Resources.h"
 #include "engine/platform/Log.h"
 
@@ -159,6 +159,7 @@ std::shared_ptr<Sprite> Sprite::Load(std::string_view assetPath) {
   }
   sprite->width = size->width;
   sprite->height = size->height;
+  if (sprite->isSvg) sprite->bytes = std::make_shared<const std::string>(std::move(*bytes));
   cache.emplace(sprite->assetPath, sprite);
   return sprite;
 }
@@ -171,13 +172,8 @@ std::shared_ptr<Sprite> Sprite::FromBytes(std::string name, std::string bytes, s
     error = bytes.empty() ? "the file is empty" : "not a PNG or JPEG picture";
     return nullptr;
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
-  if (!surface) {
-    error = IMG_GetError();
-    if (error.empty()) error = "no picture data";
-    return nullptr;
-  }
+  SDL_Surface* surface = PictureDecoder::Decode(bytes, error);
+  if (!surface) return nullptr;
   auto sprite = std::make_shared<Sprite>();
   sprite->width = surface->w;
   sprite->height = surface->h;

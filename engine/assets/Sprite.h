@@ -18,7 +18,8 @@ class Sprite {
   bool isSvg = false;
   int width = 0, height = 0;  // natural size in pixels
   // A picture that came from memory (a download) rather than the resource folder: its encoded
-  // bytes, PNG or JPEG. The file then only names it.
+  // bytes, PNG or JPEG. The file then only names it. An SVG keeps its text here too (read once
+  // at load, it is small), so drawing it at a new size does not read the file again.
   std::shared_ptr<const std::string> bytes;
 
   // What the renderer keys its decoded copies by: the file, or for a picture from memory a name

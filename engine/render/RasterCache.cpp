@@ -1,8 +1,12 @@
 #include "engine/render/RasterCache.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +21,19 @@ namespace engine {
 namespace {
 
 constexpr char kMagic[4] = {'T', 'M', 'R', '1'};
+
+// Reads exactly `size` bytes; false at an error or the end of the file.
+bool ReadAll(int fd, void* into, size_t size) {
+  auto* p = static_cast<char*>(into);
+  while (size > 0) {
+    ssize_t got = read(fd, p, size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    p += got;
+    size -= static_cast<size_t>(got);
+  }
+  return true;
+}
 
 struct CacheState {
   std::mutex mutex;
@@ -99,32 +116,42 @@ SDL_Surface* RasterCache::Load(std::string_view source, int width, int height) {
   std::filesystem::path folder = CurrentFolder();
   const bool anySize = width == 0 && height == 0;
   if (folder.empty() || ((width <= 0 || height <= 0) && !anySize)) return nullptr;
-  std::ifstream in(FileFor(folder, source, width, height), std::ios::binary);
-  if (!in) return nullptr;
-  char magic[4];
+  // Read with plain system calls, the pixels in one go: a full-screen picture is 8 MB, which a
+  // stream would fetch in a thousand small reads.
+  int fd = open(FileFor(folder, source, width, height).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  char header[12];
   std::uint32_t w = 0, h = 0;
-  in.read(magic, 4);
-  in.read(reinterpret_cast<char*>(&w), sizeof w);
-  in.read(reinterpret_cast<char*>(&h), sizeof h);
-  if (anySize && in && w > 0 && h > 0 && w <= 1u << 14 && h <= 1u << 14) {
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
+  struct stat st {};
+  bool ok = ReadAll(fd, header, sizeof header) && fstat(fd, &st) == 0 &&
+            std::memcmp(header, kMagic, 4) == 0;
+  if (ok) {
+    std::memcpy(&w, header + 4, sizeof w);
+    std::memcpy(&h, header + 8, sizeof h);
+    if (anySize && w > 0 && h > 0 && w <= 1u << 14 && h <= 1u << 14) {
+      width = static_cast<int>(w);
+      height = static_cast<int>(h);
+    }
   }
   // A file that is not what this size should be (cut short, another version) is ignored.
-  if (!in || std::memcmp(magic, kMagic, 4) != 0 || w != static_cast<std::uint32_t>(width) ||
-      h != static_cast<std::uint32_t>(height)) {
-    return nullptr;
-  }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return nullptr;
   const size_t row = static_cast<size_t>(width) * 4;
-  for (int y = 0; y < height && in; ++y) {
-    in.read(static_cast<char*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
-            static_cast<std::streamsize>(row));
+  ok = ok && w == static_cast<std::uint32_t>(width) && h == static_cast<std::uint32_t>(height) &&
+       static_cast<std::uint64_t>(st.st_size) == sizeof header + row * static_cast<size_t>(height);
+  SDL_Surface* s =
+      ok ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+  if (s) {
+    if (static_cast<size_t>(s->pitch) == row) {
+      ok = ReadAll(fd, s->pixels, row * static_cast<size_t>(height));
+    } else {
+      for (int y = 0; y < height && ok; ++y) {
+        ok = ReadAll(fd, static_cast<char*>(s->pixels) + static_cast<size_t>(y) * s->pitch, row);
+      }
+    }
   }
-  if (!in) {
+  close(fd);
+  if (s && !ok) {
     SDL_FreeSurface(s);
-    return nullptr;
+    s = nullptr;
   }
   return s;
 }

@@ -1,6 +1,5 @@
 #include "engine/render/Renderer.h"
 
-#include <SDL2/SDL_image.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -16,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/assets/PictureDecoder.h"
 #include "engine/assets/Sprite.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -87,15 +87,18 @@ SDL_Surface* ToArgb(SDL_Surface* surface) {
 // The SVG at width x height: rasterised at the scale of the larger side, so it is sharp, and
 // brought to the exact size (another aspect than its own stretches it, as any picture does).
 SDL_Surface* RasteriseSvg(const Sprite& sprite, int width, int height) {
-  std::ifstream in(sprite.file, std::ios::binary);
-  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  std::string read;
+  if (!sprite.bytes) {
+    std::ifstream in(sprite.file, std::ios::binary);
+    read.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string& bytes = sprite.bytes ? *sprite.bytes : read;
   if (SDL_Surface* cached = RasterCache::Load(bytes, width, height)) return cached;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw) return nullptr;
   bool byWidth =
       static_cast<double>(width) * sprite.height >= static_cast<double>(height) * sprite.width;
-  SDL_Surface* raster = ToArgb(IMG_LoadSizedSVG_RW(rw, byWidth ? width : 0, byWidth ? 0 : height));
-  SDL_RWclose(rw);
+  std::string why;
+  SDL_Surface* raster =
+      ToArgb(PictureDecoder::RasteriseSvg(bytes, byWidth ? width : 0, height, why));
   if (raster && (raster->w != width || raster->h != height)) {
     SDL_Surface* exact = Stretch(raster, width, height);
     SDL_FreeSurface(raster);
@@ -609,16 +612,10 @@ SDL_Surface* Renderer::DecodedPng(const Sprite& sprite) {
   const std::string file = sprite.CacheKey();
   auto it = decoded_.find(file);
   if (it == decoded_.end()) {
-    SDL_Surface* loaded = nullptr;
-    if (sprite.bytes) {
-      SDL_RWops* rw =
-          SDL_RWFromConstMem(sprite.bytes->data(), static_cast<int>(sprite.bytes->size()));
-      loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    } else {
-      loaded = IMG_Load(sprite.file.string().c_str());
-    }
-    SDL_Surface* surface = ToArgb(loaded);
-    if (!surface) Log::Warning("picture does not decode: " + file + ": " + IMG_GetError());
+    std::string why;
+    SDL_Surface* surface = ToArgb(sprite.bytes ? PictureDecoder::Decode(*sprite.bytes, why)
+                                               : PictureDecoder::DecodeFile(sprite.file, why));
+    if (!surface) Log::Warning("picture does not decode: " + file + ": " + why);
     it = decoded_.emplace(file, Decoded{surface, frame_}).first;
   }
   it->second.lastFrame = frame_;
