@@ -5,7 +5,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <mutex>
 
 #include "engine/platform/Log.h"
 #include "engine/platform/SharedLibrary.h"
@@ -22,27 +21,15 @@ struct ImageLibrary {
 #define TANKMERGE_IMAGE_POINTER(name) decltype(&::IMG_##name) name = nullptr
   TANKMERGE_IMAGE_FUNCTIONS(TANKMERGE_IMAGE_POINTER)
 #undef TANKMERGE_IMAGE_POINTER
-  std::mutex mutex;
-  bool tried = false;
-  bool loaded = false;
-  std::string why;
-  std::string chosenFile;
+  FirstUse firstUse{"pictures", "pictures are not drawn this run"};
+  std::string chosenFile;  // tests point the loader elsewhere; empty: the system's SDL_image
 
-  // Loads the library once (raster threads may ask together); false with the reason, logged
-  // once, when it is not there.
   bool Load(std::string& reason) {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!tried) {
-      tried = true;
-      loaded = Open();
-      if (!loaded) Log::Warning("pictures: " + why + "; pictures are not drawn this run");
-    }
-    if (!loaded) reason = why;
-    return loaded;
+    return firstUse.Ready(reason, [this](std::string& why) { return Open(why); });
   }
 
  private:
-  bool Open() {
+  bool Open(std::string& why) {
     SharedLibrary library;
     std::string error;
     bool opened = chosenFile.empty()
@@ -108,12 +95,8 @@ SDL_Surface* PictureDecoder::RasteriseSvg(std::string_view bytes, int width, int
 }
 
 void PictureDecoder::UseLibrary(std::string file) {
-  ImageLibrary& image = Image();
-  std::lock_guard<std::mutex> lock(image.mutex);
-  if (image.loaded && file.empty() && image.chosenFile.empty()) return;
-  image.chosenFile = std::move(file);
-  image.tried = false;
-  image.loaded = false;
+  Image().chosenFile = std::move(file);
+  Image().firstUse.Retry();
 }
 
 }  // namespace engine

@@ -42,27 +42,15 @@ struct CurlLibrary {
 #define TANKMERGE_CRYPTO_POINTER(name) decltype(&::name) name = nullptr
   TANKMERGE_CRYPTO_FUNCTIONS(TANKMERGE_CRYPTO_POINTER)
 #undef TANKMERGE_CRYPTO_POINTER
-  std::mutex mutex;
-  bool tried = false;
-  bool loaded = false;
-  std::string why;         // why it is not there, once tried
+  FirstUse firstUse{"online", "online features are off this run"};
   std::string chosenFile;  // tests point the loader elsewhere; empty: the system's libcurl
 
-  // Loads the libraries once; false with the reason when they are not there. A failure is
-  // logged once: every request after it fails at once with the same reason.
   bool Load(std::string& reason) {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!tried) {
-      tried = true;
-      loaded = Open();
-      if (!loaded) Log::Warning("online: " + why + "; online features are off this run");
-    }
-    if (!loaded) reason = why;
-    return loaded;
+    return firstUse.Ready(reason, [this](std::string& why) { return Open(why); });
   }
 
  private:
-  bool Open() {
+  bool Open(std::string& why) {
     SharedLibrary curl, crypto;
     std::string error;
     const std::string file = chosenFile.empty() ? kDefaultLibrary : chosenFile;
@@ -170,13 +158,9 @@ void HttpClient::SetCaFile(std::filesystem::path caFile) {
 }
 
 void HttpClient::UseLibrary(std::string file) {
-  CurlLibrary& lib = Curl();
-  std::lock_guard<std::mutex> lock(lib.mutex);
-  if (lib.loaded && file.empty() && lib.chosenFile.empty()) return;
   // A library already loaded stays mapped: only the next request's choice changes.
-  lib.chosenFile = std::move(file);
-  lib.tried = false;
-  lib.loaded = false;
+  Curl().chosenFile = std::move(file);
+  Curl().firstUse.Retry();
 }
 
 HttpResponse HttpClient::Get(std::string url) {

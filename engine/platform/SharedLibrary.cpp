@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "engine/platform/Log.h"
+
 namespace engine {
 
 bool SharedLibrary::Open(std::initializer_list<const char*> files, std::string& why) {
@@ -28,6 +30,24 @@ void* SharedLibrary::Find(const char* symbol, std::string& why) const {
   void* address = dlsym(handle_, symbol);
   if (!address) why = name_ + " has no " + symbol;
   return address;
+}
+
+bool FirstUse::Ready(std::string& reason, const std::function<bool(std::string& why)>& open) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!tried_) {
+    tried_ = true;
+    why_.clear();
+    ready_ = open(why_);
+    if (!ready_) Log::Warning(feature_ + ": " + why_ + "; " + without_);
+  }
+  if (!ready_) reason = why_;
+  return ready_;
+}
+
+void FirstUse::Retry() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  tried_ = false;
+  ready_ = false;
 }
 
 }  // namespace engine
