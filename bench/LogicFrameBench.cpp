@@ -4,11 +4,12 @@
 // as many frames, in the same run. The window's frames share the thread with drawing,
 // presenting and the window's events; the headless ones have the thread to themselves, so the
 // ratio shows what the real loop adds (the window's frames start with caches the drawing has
-// emptied). The first two seconds (start-up) are left out.
+// emptied). The first two seconds (start-up) are left out. The window run's peak memory is
+// printed too, against MinimalSdlWindow's presenting a window on the same renderer.
 // Goal: median and 99th percentile at most 100 microseconds.
 //
 // Needs a display: without DISPLAY it runs itself again under xvfb-run.
-//   LogicFrameBench [--seconds S] [--tankmerge PATH]
+//   LogicFrameBench [--seconds S] [--tankmerge PATH] [--minimal PATH]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -66,11 +67,13 @@ int main(int argc, char** argv) {
   EnsureDisplay(argc, argv, "LogicFrameBench");
   fs::path benchDir = fs::read_symlink("/proc/self/exe").parent_path();
   std::string tankmerge = (benchDir.parent_path() / "app" / "tankmerge").string();
+  std::string minimal = (benchDir / "MinimalSdlWindow").string();
   double seconds = 20;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i];
     if (flag == "--seconds") seconds = std::max(4.0, std::atof(argv[i + 1]));
     if (flag == "--tankmerge") tankmerge = argv[i + 1];
+    if (flag == "--minimal") minimal = argv[i + 1];
   }
   std::string pattern = (fs::temp_directory_path() / "tankmerge-logic-XXXXXX").string();
   if (!mkdtemp(pattern.data())) {
@@ -82,13 +85,14 @@ int main(int argc, char** argv) {
                                           "SDL_FRAMEBUFFER_ACCELERATION=0"};
   std::string error;
   Figures window, headless;
-  Sample ignored;
+  Sample ignored, windowRun, minimalRun;
   bool ok = MakeBoardOfTwelve(tankmerge, work, data, error);
   ok = ok &&
        RunOnce({tankmerge, "--data-dir", data.string(), "--frame-times",
                 (work / "window.txt").string()},
-               software, work / "window.log", ignored, error, seconds) &&
-       Read(work / "window.txt", window, error);
+               software, work / "window.log", windowRun, error, seconds) &&
+       Read(work / "window.txt", window, error) &&
+       RunOnce({minimal, "2"}, software, work / "minimal.log", minimalRun, error);
   if (ok) {
     std::ofstream script(work / "frames.txt");
     script << "frames " << window.frames + kStartFrames << "\n";
@@ -111,5 +115,8 @@ int main(int argc, char** argv) {
   std::printf(
       "  window / headless: median %.2f  p99 %.2f   goal: window median and p99 at most 100 us\n",
       window.times.median / headless.times.median, window.times.p99 / headless.times.p99);
+  std::printf("peak memory in a window over %.0f s: %ld MB; a minimal SDL window: %ld MB (%.1fx)\n",
+              seconds, windowRun.maxRssKb / 1024, minimalRun.maxRssKb / 1024,
+              static_cast<double>(windowRun.maxRssKb) / static_cast<double>(minimalRun.maxRssKb));
   return 0;
 }
