@@ -3,14 +3,18 @@
 // handing them to SDL) against the same SDL calls replayed raw in a loop on the same SDL
 // renderer (recorded from the renderer's last frame: textures, source and target rectangles,
 // triangles, colour and alpha mods, blend modes, the canvas's clip). The scene stands still, so
-// every frame draws the same. Goal: the renderer takes at most 1.2 times the raw replay.
+// every frame draws the same. The two are timed in turn, a few frames each, round after round,
+// so that both meet the same load on a shared machine; the medians of the rounds are compared.
+// Goal: the renderer takes at most 1.2 times the raw replay.
+//   RenderReplayBench [--rounds N]
 #include <SDL2/SDL.h>
-#include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -72,110 +76,106 @@ struct Target {
   }
 };
 
-void BM_Renderer(benchmark::State& state) {
-  Target target(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+// The renderer's last frame, handed to SDL again call by call with nothing in between.
+void ReplayRaw(SDL_Renderer* target, const std::vector<Renderer::Command>& commands,
+               const SDL_Rect& clip, bool clear) {
+  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderSetClipRect(target, nullptr);
+  if (clear) {
+    SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
+    SDL_RenderClear(target);
+  }
+  bool clipOn = false;
+  for (const Renderer::Command& c : commands) {
+    if (c.clipped != clipOn) {
+      SDL_RenderSetClipRect(target, c.clipped ? &clip : nullptr);
+      clipOn = c.clipped;
+    }
+    if (c.geometry) {
+      if (c.texture) {
+        SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(c.texture, 255);
+      }
+      SDL_RenderGeometry(target, c.texture, c.vertices, 4, kIndices, 6);
+    } else if (c.texture) {
+      SDL_SetTextureBlendMode(c.texture, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+      SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(c.texture, c.a);
+      SDL_RenderCopy(target, c.texture, &c.src, &c.dst);
+    } else {
+      SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(target, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRect(target, &c.dst);
+    }
+  }
+  SDL_RenderSetClipRect(target, nullptr);
+  SDL_RenderPresent(target);
+}
+
+template <class Draw>
+double MicrosPerFrame(int frames, const Draw& draw) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) draw();
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+             .count() /
+         frames;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+struct Figures {
+  double renderer = 0, raw = 0, ratio = 0;
+  size_t commands = 0;
+};
+
+Figures Measure(int width, int height, int rounds) {
+  Target target(width, height);
   Renderer renderer(target.renderer);
   renderer.Draw();  // the first frame rasterises; the timed ones reuse
-  for (auto _ : state) {
-    renderer.Draw();
-    SDL_RenderPresent(target.renderer);
-  }
-  state.counters["commands"] = static_cast<double>(renderer.DrawnCommands().size());
-}
-BENCHMARK(BM_Renderer)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMicrosecond);
-
-// The renderer's last frame, handed to SDL again call by call with nothing in between.
-void BM_RawReplay(benchmark::State& state) {
-  Target target(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  Renderer renderer(target.renderer);
-  renderer.Draw();
   renderer.Draw();
   const std::vector<Renderer::Command> commands = renderer.DrawnCommands();
   const SDL_Rect clip = renderer.DrawnClip();
   const bool clear = renderer.DrawnCleared();
-  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-  for (auto _ : state) {
-    SDL_RenderSetClipRect(target.renderer, nullptr);
-    if (clear) {
-      SDL_SetRenderDrawColor(target.renderer, 0, 0, 0, 255);
-      SDL_RenderClear(target.renderer);
-    }
-    bool clipOn = false;
-    for (const Renderer::Command& c : commands) {
-      if (c.clipped != clipOn) {
-        SDL_RenderSetClipRect(target.renderer, c.clipped ? &clip : nullptr);
-        clipOn = c.clipped;
-      }
-      if (c.geometry) {
-        if (c.texture) {
-          SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
-          SDL_SetTextureColorMod(c.texture, 255, 255, 255);
-          SDL_SetTextureAlphaMod(c.texture, 255);
-        }
-        SDL_RenderGeometry(target.renderer, c.texture, c.vertices, 4, kIndices, 6);
-      } else if (c.texture) {
-        SDL_SetTextureBlendMode(c.texture, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(c.texture, c.a);
-        SDL_RenderCopy(target.renderer, c.texture, &c.src, &c.dst);
-      } else {
-        SDL_SetRenderDrawBlendMode(target.renderer, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(target.renderer, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRect(target.renderer, &c.dst);
-      }
-    }
-    SDL_RenderSetClipRect(target.renderer, nullptr);
-    SDL_RenderPresent(target.renderer);
+  constexpr int kFramesARound = 5;
+  std::vector<double> ours, raw, ratios;
+  for (int r = 0; r < rounds; ++r) {
+    ours.push_back(MicrosPerFrame(kFramesARound, [&] {
+      renderer.Draw();
+      SDL_RenderPresent(target.renderer);
+    }));
+    raw.push_back(
+        MicrosPerFrame(kFramesARound, [&] { ReplayRaw(target.renderer, commands, clip, clear); }));
+    ratios.push_back(ours.back() / raw.back());
   }
-  state.counters["commands"] = static_cast<double>(commands.size());
+  return {Median(ours), Median(raw), Median(ratios), commands.size()};
 }
-BENCHMARK(BM_RawReplay)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMicrosecond);
-
-// Each benchmark's time per frame by output size (the median when repeated).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      const std::string name = r.run_name.function_name + "/" + r.run_name.args;
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-        micros[name] = r.GetAdjustedRealTime();
-        medians[name] = true;
-      } else if (r.run_type == Run::RT_Iteration && !medians[name]) {
-        micros[name] = r.GetAdjustedRealTime();
-      }
-    }
-  }
-  std::map<std::string, double> micros;
-  std::map<std::string, bool> medians;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  int rounds = 40;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::string(argv[i]) == "--rounds") rounds = std::max(1, std::atoi(argv[i + 1]));
+  }
   DataFolder data;
   if (data.path.empty() || !Boot(data.path)) {
     std::fprintf(stderr, "RenderReplayBench: the main scene did not come up\n");
     return 1;
   }
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  std::printf("main screen with twelve tanks, software renderer, %d paired rounds (medians):\n",
+              rounds);
+  for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
+    const Figures f = Measure(w, h, rounds);
+    std::printf(
+        "  %4dx%-4d renderer %6.0f us a frame; raw replay of its %zu SDL draws %6.0f us; "
+        "ratio %.2f (goal: at most 1.2)\n",
+        w, h, f.renderer, f.commands, f.raw, f.ratio);
+  }
   engine::Runtime::Reset();
   engine::KeyValueStore::Close();
-  bool any = false;
-  for (const char* size : {"540/960", "1080/1920"}) {
-    const std::string ours = std::string("BM_Renderer/") + size;
-    const std::string raw = std::string("BM_RawReplay/") + size;
-    if (!reporter.micros.count(ours) || !reporter.micros.count(raw)) continue;
-    any = true;
-    std::printf(
-        "main screen at %s: renderer %.0f us a frame, raw replay of its SDL calls %.0f us, "
-        "ratio %.2f (goal: at most 1.2)\n",
-        size, reporter.micros[ours], reporter.micros[raw],
-        reporter.micros[ours] / reporter.micros[raw]);
-  }
-  return any ? 0 : 1;
+  return 0;
 }

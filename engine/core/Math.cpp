@@ -32,6 +32,8 @@ std::string Color::ToHex() const {
 }
 
 Affine2D Affine2D::Compose(Vector3 position, float rotationZDegrees, Vector3 scale) {
+  // Most of the screen stands upright: no sine or cosine for it (the same matrix either way).
+  if (rotationZDegrees == 0) return {scale.x, 0, 0, scale.y, position.x, position.y};
   float rad = rotationZDegrees * kDegToRad;
   float cs = std::cos(rad), sn = std::sin(rad);
   return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, position.x, position.y};

@@ -222,16 +222,6 @@ void DrawTurnedInCells(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_V
   SDL_RenderGeometry(renderer, texture, vertices, (n + 1) * (n + 1), indices, count);
 }
 
-// Visits the active objects depth first in template order with their placement on the output.
-template <class Visit>
-void Walk(const GameObject& object, const Affine2D& parentToOutput, const Visit& visit) {
-  if (!object.activeSelf()) return;
-  const RectTransform* rt = object.transform();
-  Affine2D toOutput = rt ? parentToOutput * rt->LocalMatrix() : parentToOutput;
-  if (rt) visit(object, toOutput, rt->rect());
-  for (const auto& child : object.children()) Walk(*child, toOutput, visit);
-}
-
 TextRasterizer::HorizontalAlign HorizontalOf(TextAnchor anchor) {
   float share = AnchorShareOf(anchor).x;
   return share < 0.25f   ? TextRasterizer::HorizontalAlign::Left
@@ -272,6 +262,7 @@ void Renderer::ClearCaches() {
   pictures_.clear();
   pictureBytes_ = 0;
   texts_.clear();
+  textMemos_.clear();
   decoded_.clear();
 }
 
@@ -304,22 +295,18 @@ bool Renderer::Render(bool always) {
   int top = static_cast<int>(std::lround(static_cast<float>(outH) - vp.y - vp.height));
   SDL_Rect canvas{left, top, static_cast<int>(std::lround(vp.x + vp.width)) - left,
                   static_cast<int>(std::lround(static_cast<float>(outH) - vp.y)) - top};
-  const bool covered = RasteriseNewSvgs(canvasToOutput, canvas, outW, outH);
+  drawables_.clear();
+  for (const auto& root : Scene::Current().Roots()) Gather(*root, canvasToOutput);
+  const bool covered = RasteriseNewSvgs(canvas, outW, outH);
   // Whatever lies outside the canvas stays in the bars, as it would off a phone's screen.
   clip_ = canvas;
   clipped_ = true;
-  for (const auto& root : Scene::Current().Roots()) {
-    Walk(*root, canvasToOutput,
-         [this](const GameObject& object, const Affine2D& toOutput,
-                const RectTransform::Rect& rect) {
-           for (const auto& component : object.components()) {
-             if (auto* image = ComponentAs<Image>(component.get())) {
-               DrawImage(*image, toOutput, rect);
-             } else if (auto* text = ComponentAs<Text>(component.get())) {
-               DrawText(*text, toOutput, rect);
-             }
-           }
-         });
+  for (const Drawable& d : drawables_) {
+    if (d.image) {
+      DrawImage(*d.image, d.toOutput, d.rect);
+    } else {
+      DrawText(*d.text, d.toOutput, d.rect);
+    }
   }
   // The GUI's labels: on top of the scene, in the canvas, clipped to it like the scene.
   for (const GuiLabel& label : Gui::Labels()) DrawLabel(label, vp, outH);
@@ -396,8 +383,24 @@ void Renderer::DrawImage(const Image& image, const Affine2D& toOutput,
   }
 }
 
-bool Renderer::RasteriseNewSvgs(const Affine2D& canvasToOutput, const SDL_Rect& canvas, int outW,
-                                int outH) {
+void Renderer::Gather(const GameObject& object, const Affine2D& parentToOutput) {
+  if (!object.activeSelf()) return;
+  const RectTransform* rt = object.transform();
+  const Affine2D toOutput = rt ? parentToOutput * rt->LocalMatrix() : parentToOutput;
+  if (rt) {
+    const RectTransform::Rect rect = rt->rect();
+    for (const auto& component : object.components()) {
+      if (auto* image = ComponentAs<Image>(component.get())) {
+        drawables_.push_back({image, nullptr, toOutput, rect});
+      } else if (auto* text = ComponentAs<Text>(component.get())) {
+        drawables_.push_back({nullptr, text, toOutput, rect});
+      }
+    }
+  }
+  for (const auto& child : object.children()) Gather(*child, toOutput);
+}
+
+bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH) {
   struct Job {
     std::shared_ptr<Sprite> sprite;
     PictureKey key;
@@ -410,41 +413,37 @@ bool Renderer::RasteriseNewSvgs(const Affine2D& canvasToOutput, const SDL_Rect& 
   const bool canvasIsOutput =
       canvas.x <= 0 && canvas.y <= 0 && canvas.x + canvas.w >= outW && canvas.y + canvas.h >= outH;
   std::vector<std::pair<PictureKey, bool>> covers;  // (picture, plain) of covering images
-  for (const auto& root : Scene::Current().Roots()) {
-    Walk(*root, canvasToOutput,
-         [&](const GameObject& object, const Affine2D& toOutput, const RectTransform::Rect& rect) {
-           for (const auto& component : object.components()) {
-             auto* image = ComponentAs<Image>(component.get());
-             if (!image) continue;
-             if (canvasIsOutput && image->color.a >= 1 && image->fillAmount >= 1 &&
-                 Upright(toOutput)) {
-               // The same whole pixels DrawRect fills.
-               Vector2 topLeft = toOutput.Apply({rect.xMin, rect.yMin + rect.height});
-               long x = std::lround(topLeft.x), y = std::lround(topLeft.y);
-               long w = std::lround(rect.width * toOutput.a);
-               long h = std::lround(rect.height * -toOutput.d);
-               if (x <= 0 && y <= 0 && x + w >= outW && y + h >= outH && !image->preserveAspect) {
-                 if (!image->sprite) {
-                   covers.push_back({{}, true});
-                 } else if (auto place = Place(*image, toOutput, rect)) {
-                   covers.push_back({KeyFor(*image->sprite, place->width, place->height), false});
-                 }
-               }
-             }
-             if (!image->sprite || !image->sprite->isSvg) continue;
-             auto place = Place(*image, toOutput, rect);
-             if (!place) continue;
-             PictureKey key = KeyFor(*image->sprite, place->width, place->height);
-             if (pictures_.count(key) || std::any_of(jobs.begin(), jobs.end(),
-                                                     [&](const Job& j) { return j.key == key; })) {
-               continue;
-             }
-             bool standIn = NearestPicture(std::get<0>(key), 0, 0) != nullptr;
-             if (standIn && budget >= kRasterisationsPerFrame) continue;
-             budget += standIn ? 1 : 0;
-             jobs.push_back({image->sprite, key});
-           }
-         });
+  for (const Drawable& d : drawables_) {
+    const Image* image = d.image;
+    if (!image) continue;
+    const Affine2D& toOutput = d.toOutput;
+    const RectTransform::Rect& rect = d.rect;
+    if (canvasIsOutput && image->color.a >= 1 && image->fillAmount >= 1 && Upright(toOutput)) {
+      // The same whole pixels DrawRect fills.
+      Vector2 topLeft = toOutput.Apply({rect.xMin, rect.yMin + rect.height});
+      long x = std::lround(topLeft.x), y = std::lround(topLeft.y);
+      long w = std::lround(rect.width * toOutput.a);
+      long h = std::lround(rect.height * -toOutput.d);
+      if (x <= 0 && y <= 0 && x + w >= outW && y + h >= outH && !image->preserveAspect) {
+        if (!image->sprite) {
+          covers.push_back({{}, true});
+        } else if (auto place = Place(*image, toOutput, rect)) {
+          covers.push_back({KeyFor(*image->sprite, place->width, place->height), false});
+        }
+      }
+    }
+    if (!image->sprite || !image->sprite->isSvg) continue;
+    auto place = Place(*image, toOutput, rect);
+    if (!place) continue;
+    PictureKey key = KeyFor(*image->sprite, place->width, place->height);
+    if (pictures_.count(key) ||
+        std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == key; })) {
+      continue;
+    }
+    bool standIn = NearestPicture(std::get<0>(key), 0, 0) != nullptr;
+    if (standIn && budget >= kRasterisationsPerFrame) continue;
+    budget += standIn ? 1 : 0;
+    jobs.push_back({image->sprite, key});
   }
   // nanosvg keeps no shared state: the pictures a new window shows come up side by side.
   std::atomic<size_t> next{0};
@@ -480,34 +479,29 @@ void Renderer::DrawText(const Text& text, const Affine2D& toOutput,
   if (text.color.a <= 0 || text.text.empty()) return;
   float sx = std::hypot(toOutput.a, toOutput.b), sy = std::hypot(toOutput.c, toOutput.d);
   if (sx <= 0 || sy <= 0) return;
-  TextRasterizer::Request request;
-  request.pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * sy));
-  if (request.pixelSize < 1) return;
-  request.runs = text.Runs();
-  if (request.runs.empty()) return;
-  // The text's own colour is applied when drawing, so a fade or a colour tween reuses the one
-  // rasterised picture. Runs already carry the text's alpha; it is taken out again here.
+  const int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * sy));
+  if (pixelSize < 1) return;
+  const int maxWidth = text.wrap ? static_cast<int>(std::lround(rect.width * sx)) : 0;
+  // A text drawn as it was last time is found by the key it had then, without splitting it
+  // into runs and spelling its key out again.
+  TextMemo& memo = textMemos_[&text];
+  memo.lastFrame = frame_;
+  const Cached* picture = nullptr;
   Color tint = text.color;
-  bool plain = !text.outline && std::all_of(request.runs.begin(), request.runs.end(),
-                                            [&](const Text::Run& r) { return r.color == tint; });
-  for (auto& run : request.runs) {
-    if (plain) {
-      run.color = {1, 1, 1, 1};
-    } else {
-      run.color.a = std::min(1.0f, run.color.a / tint.a);
+  bool found = false;
+  if (memo.Matches(text, pixelSize, maxWidth)) {
+    if (auto it = texts_.find(memo.key); it != texts_.end()) {
+      it->second.lastFrame = frame_;
+      picture = it->second.texture ? &it->second : nullptr;
+      tint = memo.tint;
+      found = true;
     }
   }
-  if (!plain) tint = {1, 1, 1, text.color.a};
-  request.maxWidth = text.wrap ? static_cast<int>(std::lround(rect.width * sx)) : 0;
-  request.align = HorizontalOf(text.alignment);
-  request.lineSpacing = text.lineSpacing;
-  request.bold = text.bold;
-  request.italic = text.italic;
-  if (text.outline) {
-    request.outline = std::max(1, static_cast<int>(std::lround(request.pixelSize / 16.0f)));
-    request.outlineColor = text.outlineColor;
+  if (!found) {
+    std::string key;
+    picture = TextTexture(text, pixelSize, maxWidth, tint, key);
+    memo.Remember(text, pixelSize, maxWidth, tint, std::move(key));
   }
-  const Cached* picture = TextTexture(request);
   if (!picture) return;
 
   // The picture sits in the rectangle by the alignment, overflowing it evenly when larger.
@@ -520,6 +514,63 @@ void Renderer::DrawText(const Text& text, const Affine2D& toOutput,
   DrawRect(toOutput, box, false, 1.0f, picture, tint);
 }
 
+bool Renderer::TextMemo::Matches(const Text& t, int size, int width) const {
+  return valid && pixelSize == size && maxWidth == width && text == t.text && color == t.color &&
+         richText == t.richText && outline == t.outline && outlineColor == t.outlineColor &&
+         alignment == t.alignment && lineSpacing == t.lineSpacing && bold == t.bold &&
+         italic == t.italic;
+}
+
+void Renderer::TextMemo::Remember(const Text& t, int size, int width, Color drawnTint,
+                                  std::string cacheKey) {
+  valid = true;
+  text = t.text;
+  color = t.color;
+  outlineColor = t.outlineColor;
+  pixelSize = size;
+  maxWidth = width;
+  alignment = t.alignment;
+  lineSpacing = t.lineSpacing;
+  richText = t.richText;
+  bold = t.bold;
+  italic = t.italic;
+  outline = t.outline;
+  tint = drawnTint;
+  key = std::move(cacheKey);
+}
+
+Renderer::Cached* Renderer::TextTexture(const Text& text, int pixelSize, int maxWidth, Color& tint,
+                                        std::string& key) {
+  TextRasterizer::Request request;
+  request.pixelSize = pixelSize;
+  request.runs = text.Runs();
+  if (request.runs.empty()) return nullptr;
+  // The text's own colour is applied when drawing, so a fade or a colour tween reuses the one
+  // rasterised picture. Runs already carry the text's alpha; it is taken out again here.
+  tint = text.color;
+  bool plain = !text.outline && std::all_of(request.runs.begin(), request.runs.end(),
+                                            [&](const Text::Run& r) { return r.color == tint; });
+  for (auto& run : request.runs) {
+    if (plain) {
+      run.color = {1, 1, 1, 1};
+    } else {
+      run.color.a = std::min(1.0f, run.color.a / tint.a);
+    }
+  }
+  if (!plain) tint = {1, 1, 1, text.color.a};
+  request.maxWidth = maxWidth;
+  request.align = HorizontalOf(text.alignment);
+  request.lineSpacing = text.lineSpacing;
+  request.bold = text.bold;
+  request.italic = text.italic;
+  if (text.outline) {
+    request.outline = std::max(1, static_cast<int>(std::lround(request.pixelSize / 16.0f)));
+    request.outlineColor = text.outlineColor;
+  }
+  key = request.Key();
+  return TextTexture(request, key);
+}
+
 void Renderer::DrawLabel(const GuiLabel& label, const Camera::Viewport& canvas, int outH) {
   if (label.text.empty() || label.style.textColor.a <= 0) return;
   const float k = canvas.scale;
@@ -530,7 +581,7 @@ void Renderer::DrawLabel(const GuiLabel& label, const Camera::Viewport& canvas, 
   request.bold = label.style.bold;
   request.italic = label.style.italic;
   if (request.pixelSize < 1) return;
-  const Cached* picture = TextTexture(request);
+  const Cached* picture = TextTexture(request, request.Key());
   if (!picture) return;
   // GUI rectangles are canvas pixels from the canvas's top-left corner.
   const float canvasTop = static_cast<float>(outH) - canvas.y - canvas.height;
@@ -691,8 +742,8 @@ Renderer::Cached* Renderer::NearestPicture(const std::string& file, int width, i
   return best;
 }
 
-Renderer::Cached* Renderer::TextTexture(const TextRasterizer::Request& request) {
-  std::string key = request.Key();
+Renderer::Cached* Renderer::TextTexture(const TextRasterizer::Request& request,
+                                        const std::string& key) {
   auto it = texts_.find(key);
   if (it == texts_.end()) {
     Cached cached{nullptr, 0, 0, frame_};
@@ -719,7 +770,7 @@ Renderer::Cached* Renderer::TextTexture(const TextRasterizer::Request& request) 
       cached.serial = ++serials_;
       SDL_FreeSurface(surface);
     }
-    it = texts_.emplace(std::move(key), cached).first;
+    it = texts_.emplace(key, cached).first;
   }
   it->second.lastFrame = frame_;
   return it->second.texture ? &it->second : nullptr;
@@ -756,6 +807,7 @@ void Renderer::Evict() {
     Release(entry.second);
     return true;
   });
+  std::erase_if(textMemos_, [&](auto& entry) { return stale(entry.second.lastFrame); });
   std::erase_if(decoded_, [&](auto& entry) {
     if (!stale(entry.second.lastFrame)) return false;
     SDL_FreeSurface(entry.second.surface);

@@ -21,6 +21,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/ui/Camera.h"
+#include "engine/ui/TextAnchor.h"
 
 namespace engine {
 
@@ -95,7 +96,10 @@ class Renderer {
   // Rasterises, side by side on several threads, the SVG sizes this frame will draw that are not
   // cached yet (within the frame's budget when a near size can stand in). True when an opaque
   // picture or plain rectangle will cover the whole output, so nothing needs clearing first.
-  bool RasteriseNewSvgs(const Affine2D& canvasToOutput, const SDL_Rect& canvas, int outW, int outH);
+  bool RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH);
+  // Adds the Images and Texts of the object and its active children, depth first in template
+  // order, with their placement on the output, to drawables_.
+  void Gather(const GameObject& object, const Affine2D& parentToOutput);
   void DrawImage(const Image& image, const Affine2D& toOutput, const RectTransform::Rect& rect);
   void DrawText(const Text& text, const Affine2D& toOutput, const RectTransform::Rect& rect);
   void DrawLabel(const GuiLabel& label, const Camera::Viewport& canvas, int outH);
@@ -108,7 +112,11 @@ class Renderer {
   // The cached size of a file closest in area to width x height, to stand in for it.
   Cached* NearestPicture(const std::string& file, int width, int height);
   SDL_Surface* DecodedPng(const Sprite& sprite);
-  Cached* TextTexture(const TextRasterizer::Request& request);
+  // The text's picture, rasterised when its key is not cached yet.
+  Cached* TextTexture(const TextRasterizer::Request& request, const std::string& key);
+  // A Text's picture at that size and wrap width, with the tint to draw it with and the key it
+  // is cached by; nullptr when it has nothing to draw.
+  Cached* TextTexture(const Text& text, int pixelSize, int maxWidth, Color& tint, std::string& key);
   // The local rectangle through toOutput, the part `fill` of it (from the left, or from the
   // bottom when vertical), textured or plain: a blit when it stays an upright rectangle, else
   // two triangles. The texture is expected at the rectangle's drawn size.
@@ -125,12 +133,37 @@ class Renderer {
   std::map<PictureKey, Cached> pictures_;
   std::map<std::string, Decoded> decoded_;
   std::unordered_map<std::string, Cached> texts_;
+  // Each Text's inputs as it was drawn last, with the key and tint they gave.
+  struct TextMemo {
+    bool valid = false;
+    std::string text;
+    Color color, outlineColor;
+    int pixelSize = 0, maxWidth = 0;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    float lineSpacing = 1;
+    bool richText = true, bold = false, italic = false, outline = false;
+    Color tint;
+    std::string key;
+    unsigned long lastFrame = 0;
+    bool Matches(const Text& t, int size, int width) const;
+    void Remember(const Text& t, int size, int width, Color drawnTint, std::string cacheKey);
+  };
+  std::unordered_map<const Text*, TextMemo> textMemos_;
   unsigned long serials_ = 0;
   bool clipped_ = false;  // while the canvas's clip holds for the commands being made
   SDL_Rect clip_{}, lastClip_{};
   int lastW_ = -1, lastH_ = -1;
   bool lastCleared_ = true;
   std::vector<Command> commands_, previous_;  // this frame's and the last drawn frame's
+  // What this frame draws, in order: gathered in one walk over the scene, read by the passes
+  // after it (kept between frames, so that an unchanged scene allocates nothing).
+  struct Drawable {
+    const Image* image;  // one of the two
+    const Text* text;
+    Affine2D toOutput;
+    RectTransform::Rect rect;
+  };
+  std::vector<Drawable> drawables_;
 };
 
 }  // namespace engine

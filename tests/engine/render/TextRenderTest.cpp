@@ -175,6 +175,58 @@ TEST_F(TextRenderTest, EachDistinctTextIsRasterisedOnce) {
   EXPECT_EQ(renderer->stats().textRasterisations, 2u);
 }
 
+// Drawn again unchanged, a text is not rasterised again; every change to what it says or how it
+// is set shows in the very next frame, and going back to an earlier setting reuses its picture.
+TEST_F(TextRenderTest, ARedrawnTextFollowsEveryChangeAtOnce) {
+  Text* text = Write("<color=#FF0000>金</color>币", {1000, 400}, 100);
+  Draw();
+  const std::vector<Uint32> original = Snapshot();
+  struct Change {
+    const char* what;
+    std::function<void()> make, undo;
+  };
+  const Change changes[] = {
+      {"text", [&] { text->text = "<color=#FF0000>金</color>币币"; },
+       [&] { text->text = "<color=#FF0000>金</color>币"; }},
+      {"size", [&] { text->fontSize = 120; }, [&] { text->fontSize = 100; }},
+      {"bold", [&] { text->bold = true; }, [&] { text->bold = false; }},
+      {"outline", [&] { text->outline = true; }, [&] { text->outline = false; }},
+      {"rich text off", [&] { text->richText = false; }, [&] { text->richText = true; }},
+      {"alignment", [&] { text->alignment = TextAnchor::MiddleLeft; },
+       [&] { text->alignment = TextAnchor::MiddleCenter; }},
+      {"colour",
+       [&] {
+         text->color = {0, 1, 0, 1};
+       },
+       [&] {
+         text->color = {1, 1, 1, 1};
+       }},
+      {"wrap width",
+       [&] {
+         text->text = "<color=#FF0000>金</color>币金币金币";
+         Draw();
+         text->transform()->sizeDelta.x = 250;
+       },
+       [&] {
+         text->transform()->sizeDelta.x = 1000;
+         Draw();
+         text->text = "<color=#FF0000>金</color>币";
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    const std::vector<Uint32> before = Snapshot();
+    change.make();
+    Draw();
+    EXPECT_NE(Snapshot(), before);
+    change.undo();
+    const size_t rasterised = renderer->stats().textRasterisations;
+    Draw();
+    EXPECT_EQ(Snapshot(), original);
+    EXPECT_EQ(renderer->stats().textRasterisations, rasterised);
+  }
+}
+
 // A returning player's first frame copies its labels from disk: the same pixels, no rasterising;
 // texts that first show later are not kept.
 TEST_F(TextRenderTest, FirstFrameTextsAreKeptOnDiskForTheNextRun) {
