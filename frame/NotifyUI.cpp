@@ -16,6 +16,7 @@ void NotifyUI::Show(std::string_view content, float waitTime) {
     return;
   }
   if (window->warmOb) window->warmOb->transform()->localPosition = window->usualPlace;
+  if (window->pointerOb) window->pointerOb->SetActive(false);
   window->ShowUI(content, waitTime);
 }
 
@@ -41,6 +42,14 @@ void NotifyUI::ShowBelow(std::string_view content, float waitTime,
       if (right.x - left.x >= 2 * halfW) x = std::clamp(x, left.x + halfW, right.x - halfW);
     }
     panel->SetPosition({x, foot.y - BelowGap - halfH, panel->position().z});
+    // The pointer stands under the thing, also when the notice had to move in from an edge.
+    if (engine::GameObject* pointer = window->pointerOb.get()) {
+      constexpr float RoundedEnd = 60;
+      const float reach = std::max(panel->sizeDelta.x / 2 - RoundedEnd, 0.0f);
+      const float offset = scale.x != 0 ? (foot.x - x) / scale.x : 0;
+      pointer->transform()->localPosition.x = std::clamp(offset, -reach, reach);
+      pointer->SetActive(true);
+    }
   }
   window->ShowUI(content, waitTime);
 }
@@ -70,5 +79,6 @@ void NotifyUI::Reflect(engine::Fields<NotifyUI>& f) {
   f.Ref("contentTxt", &NotifyUI::contentTxt)
       .Ref("bgImg", &NotifyUI::bgImg)
       .Ref("warmOb", &NotifyUI::warmOb)
+      .Ref("pointerOb", &NotifyUI::pointerOb)
       .Float("waitTime", &NotifyUI::waitTime);
 }

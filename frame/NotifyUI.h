@@ -18,6 +18,8 @@ class NotifyUI : public WindowSingleton<NotifyUI> {
   engine::Handle<engine::Text> contentTxt;
   engine::Handle<engine::Image> bgImg;
   engine::Handle<engine::GameObject> warmOb;
+  // The little arrow from a notice shown below something up to that thing.
+  engine::Handle<engine::GameObject> pointerOb;
   // Game time at which the current notice was shown, and how long it stays.
   float ti = 0;
   float waitTime = 1;
@@ -35,8 +37,8 @@ class NotifyUI : public WindowSingleton<NotifyUI> {
 
   // The notice's usual place (its panel's local position in the template).
   engine::Vector3 usualPlace;
-  // The gap between a notice hung below something and that thing.
-  static constexpr float BelowGap = 12;
+  // The gap between a notice hung below something and that thing; the pointer spans it.
+  static constexpr float BelowGap = 32;
 
   void Awake() override;
   void Update() override;

@@ -114,8 +114,10 @@ TEST_F(Notices, ANoticeBelowSomethingHangsUnderItAndThePlainOneStaysInPlace) {
   struct Case {
     engine::Vector2 at, size;
     float expectedX;  // the panel (800 wide) kept inside the 1080-wide canvas
-  } cases[] = {
-      {{-40, 856}, {520, 100}, -40}, {{500, 700}, {100, 60}, 140}, {{-530, 0}, {20, 20}, -140}};
+    float pointerX;
+  } cases[] = {{{-40, 856}, {520, 100}, -40, -40},
+               {{500, 700}, {100, 60}, 140, 480},
+               {{-530, 0}, {20, 20}, -140, -480}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.at.x);
     engine::GameObject* thing = engine::Scene::Current().CreateGameObject("Thing");
@@ -127,8 +129,14 @@ TEST_F(Notices, ANoticeBelowSomethingHangsUnderItAndThePlainOneStaysInPlace) {
     const float top = panel->position().y + panel->sizeDelta.y / 2;
     EXPECT_NEAR(top, c.at.y - c.size.y / 2 - NotifyUI::BelowGap, 0.01f);
     EXPECT_NEAR(panel->position().x, c.expectedX, 0.01f);
+    // Its pointer stands under the thing, or as near as the notice's rounded ends allow.
+    engine::GameObject* pointer = NotifyUI::Live()->pointerOb.get();
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_TRUE(pointer->activeSelf());
+    EXPECT_NEAR(pointer->transform()->position().x, c.pointerX, 0.01f);
     NotifyUI::Show("金币不足呢,再等等吧!", 1);
     EXPECT_EQ(panel->position(), usual);
+    EXPECT_FALSE(pointer->activeSelf());
     engine::Object::DestroyImmediate(thing);
   }
 }
