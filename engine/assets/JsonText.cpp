@@ -1,5 +1,6 @@
 #include "engine/assets/JsonText.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace engine {
@@ -60,9 +61,41 @@ std::string WithoutId(std::string_view what) {
   return std::string(what);
 }
 
+// The deepest nesting of objects and lists in the text, counting brackets outside strings: exact
+// for well-formed JSON, and malformed text fails the parse whatever it says.
+int Depth(std::string_view text) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 }  // namespace
 
 std::optional<nlohmann::json> JsonText::Parse(std::string_view text, std::string& error) {
+  // Well-formed text within the depth limit, as every shipped file is, parses without following
+  // the path; only a failure is parsed again to say where it went wrong.
+  if (Depth(text) <= MaxDepth) {
+    try {
+      return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception&) {
+    }
+  }
   PathTracker tracker;
   try {
     return nlohmann::json::parse(
