@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/SharedLibrary.h"
 
 namespace engine {
 
@@ -23,18 +24,63 @@ constexpr FcChar32 kChineseProbe = 0x4E2D;  // 中
 bool fontconfigStarted = false;
 int fontconfigLookups = 0;
 
+// fontconfig is loaded when a font choice is first asked of it: a returning player's choices are
+// kept in a file, so most starts never need it.
+#define TANKMERGE_FONTCONFIG_FUNCTIONS(X) \
+  X(Init);                                \
+  X(Fini);                                \
+  X(NameParse);                           \
+  X(ConfigSubstitute);                    \
+  X(DefaultSubstitute);                   \
+  X(FontMatch);                           \
+  X(PatternDestroy);                      \
+  X(PatternGetCharSet);                   \
+  X(PatternGetString);                    \
+  X(PatternGetInteger);                   \
+  X(CharSetHasChar);
+
+struct FontconfigLibrary {
+#define TANKMERGE_FONTCONFIG_POINTER(name) decltype(&::Fc##name) name = nullptr
+  TANKMERGE_FONTCONFIG_FUNCTIONS(TANKMERGE_FONTCONFIG_POINTER)
+#undef TANKMERGE_FONTCONFIG_POINTER
+  FirstUse firstUse{"fonts", "font choices cannot be looked up this run"};
+
+  bool Load() {
+    std::string why;
+    return firstUse.Ready(why, [this](std::string& reason) {
+      SharedLibrary library;
+      std::string error;
+      if (!library.Open({"libfontconfig.so.1"}, error)) {
+        reason = "fontconfig cannot be loaded: " + error;
+        return false;
+      }
+#define TANKMERGE_FONTCONFIG_LOOKUP(name) \
+  if (!library.Bind(name, "Fc" #name, reason)) return false;
+      TANKMERGE_FONTCONFIG_FUNCTIONS(TANKMERGE_FONTCONFIG_LOOKUP)
+#undef TANKMERGE_FONTCONFIG_LOOKUP
+      return true;
+    });
+  }
+};
+
+FontconfigLibrary& Fontconfig() {
+  static FontconfigLibrary library;
+  return library;
+}
+
 // The best match fontconfig has for a pattern such as "Arial" or "sans-serif:lang=zh-cn".
 std::optional<FontFace> Match(const std::string& pattern, bool needChinese) {
   ++fontconfigLookups;
-  if (!FcInit()) return std::nullopt;
+  FontconfigLibrary& fc = Fontconfig();
+  if (!fc.Load() || !fc.Init()) return std::nullopt;
   fontconfigStarted = true;
-  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+  FcPattern* pat = fc.NameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
   if (!pat) return std::nullopt;
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
+  fc.ConfigSubstitute(nullptr, pat, FcMatchPattern);
+  fc.DefaultSubstitute(pat);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pat, &result);
-  FcPatternDestroy(pat);
+  FcPattern* match = fc.FontMatch(nullptr, pat, &result);
+  fc.PatternDestroy(pat);
   if (!match) return std::nullopt;
 
   std::optional<FontFace> face;
@@ -42,17 +88,17 @@ std::optional<FontFace> Match(const std::string& pattern, bool needChinese) {
   FcChar8* family = nullptr;
   int index = 0;
   FcCharSet* charset = nullptr;
-  bool hasChinese = FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch &&
-                    FcCharSetHasChar(charset, kChineseProbe);
-  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+  bool hasChinese = fc.PatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch &&
+                    fc.CharSetHasChar(charset, kChineseProbe);
+  if (fc.PatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
       (!needChinese || hasChinese)) {
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    fc.PatternGetInteger(match, FC_INDEX, 0, &index);
     face = FontFace{reinterpret_cast<const char*>(file), index, ""};
-    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch) {
+    if (fc.PatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch) {
       face->family = reinterpret_cast<const char*>(family);
     }
   }
-  FcPatternDestroy(match);
+  fc.PatternDestroy(match);
   return face;
 }
 
@@ -175,7 +221,7 @@ FontCache::~FontCache() {
   // memory, and the process is ending anyway.
   if (TTF_WasInit()) Clear();
   // Fontconfig keeps its configuration until told to let go; a leak checker counts it otherwise.
-  if (fontconfigStarted) FcFini();
+  if (fontconfigStarted) Fontconfig().Fini();
 }
 
 const FontFace* FontCache::Face(std::string_view family) {
