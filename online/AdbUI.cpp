@@ -1,5 +1,7 @@
 #include "online/AdbUI.h"
 
+#include <algorithm>
+
 #include "base/GameConst.h"
 #include "economy/TankUI.h"
 #include "economy/TotalGold.h"
@@ -34,8 +36,14 @@ void AdbUI::ShowUI(const std::string& content, std::shared_ptr<engine::Sprite> p
     return;
   }
   if (iconImg) {
+    engine::RectTransform* rect = iconImg->transform();
+    if (frame_.x <= 0 || frame_.y <= 0) frame_ = rect->sizeDelta;
+    if (picture->width > 0 && picture->height > 0 && frame_.x > 0 && frame_.y > 0) {
+      const float w = static_cast<float>(picture->width);
+      const float h = static_cast<float>(picture->height);
+      rect->sizeDelta = engine::Vector2{w, h} * std::min(frame_.x / w, frame_.y / h);
+    }
     iconImg->sprite = std::move(picture);
-    iconImg->SetNativeSize();
     iconImg->gameObject()->SetActive(true);
   }
   httpPath = content;

@@ -1,13 +1,15 @@
 #pragma once
 // The advert window: another app's picture over the whole screen, a countdown badge, and after
 // the countdown a close button that pays gold. Tapping the picture while the countdown runs
-// copies its link and opens it.
+// copies its link and opens it. The bucket's pictures come in any size: each is shown as large
+// as the window's picture frame allows, keeping its shape, centred in it.
 #include <memory>
 #include <string>
 
 #include "engine/assets/Sprite.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "frame/WindowSingleton.h"
@@ -49,4 +51,5 @@ class AdbUI : public WindowSingleton<AdbUI> {
  private:
   int cdTimer_ = 0;
   bool rewarded_ = false;
+  engine::Vector2 frame_{};  // the picture frame the template gives, taken at the first picture
 };

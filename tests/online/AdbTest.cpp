@@ -2,11 +2,16 @@
 // folder of the test's own.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "base/GameConst.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/HeadlessAudio.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Application.h"
+#include "engine/render/PngWriter.h"
 #include "frame/GameData.h"
 #include "tables/TankData.h"
 #include "tests/online/OnlineFixture.h"
@@ -102,6 +107,56 @@ TEST_F(AdbTest, AFreshInstallShowsTheFirstAdvertFourSecondsThenPaysOnce) {
   EXPECT_EQ(Find("//AdbUI"), nullptr);
   EXPECT_EQ(CommonFunc::GetStoreInt("AdbOpenCount"), 1);
 }
+
+struct PictureFitCase {
+  const char* name;
+  int width, height;      // the bucket's picture, in pixels
+  engine::Vector2 shown;  // the picture on the window, in canvas units
+};
+
+class AdbPictureFitTest : public AdbTest, public ::testing::WithParamInterface<PictureFitCase> {
+ protected:
+  // A plain picture of that size where the first advert's picture is.
+  void PutPicture(int width, int height) {
+    std::string error;
+    engine::PngWriter png;
+    const std::vector<std::uint8_t> row(static_cast<size_t>(width) * 3, 0x80);
+    ASSERT_TRUE(png.Open((bucket / "adb" / "1.jpg").string(), width, height, error)) << error;
+    for (int y = 0; y < height; ++y) ASSERT_TRUE(png.WriteRows(row.data(), 1, row.size(), error));
+    ASSERT_TRUE(png.Finish(error)) << error;
+  }
+};
+
+// The window's picture frame is 900 x 1350: larger and smaller pictures, of its shape or another,
+// fill it as far as their own shape lets them, centred where the frame is.
+TEST_P(AdbPictureFitTest, ThePictureIsFittedToItsFrameKeepingItsShape) {
+  const PictureFitCase& c = GetParam();
+  PutPicture(c.width, c.height);
+  BootScreen();
+  Step(0.5f);
+  ASSERT_TRUE(Tap("//BtnMoreGold"));
+  Frames(2);
+  ASSERT_NE(Advert(), nullptr);
+  ASSERT_TRUE(Advert()->iconImg->sprite);
+  EXPECT_EQ(Advert()->iconImg->sprite->width, c.width);
+  engine::RectTransform* icon = Find("//AdbUI/Icon")->transform();
+  EXPECT_NEAR(icon->sizeDelta.x, c.shown.x, 0.5f);
+  EXPECT_NEAR(icon->sizeDelta.y, c.shown.y, 0.5f);
+  EXPECT_FLOAT_EQ(icon->localPosition.x, 0);
+  EXPECT_FLOAT_EQ(icon->localPosition.y, 40);
+  ASSERT_TRUE(Tap("//AdbUI/Icon"));  // the whole picture follows the link, and only the picture
+  EXPECT_EQ(Opened("url"), std::vector<std::string>{kStarTanks});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AdbPictureFitTest,
+                         ::testing::Values(PictureFitCase{"FrameSize", 900, 1350, {900, 1350}},
+                                           PictureFitCase{"TwiceTheFrame", 1800, 2700, {900, 1350}},
+                                           PictureFitCase{"WideAndLarge", 1800, 900, {900, 450}},
+                                           PictureFitCase{
+                                               "TallPhoneScreen", 1080, 1920, {759.375f, 1350}},
+                                           PictureFitCase{"SmallAndTall", 300, 600, {675, 1350}},
+                                           PictureFitCase{"Tiny", 90, 60, {900, 600}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdbTest, AnUnchangedListDownloadsNoPictureAndShowsTheDrawnAdvertFromTheCache) {
   BootScreen();
