@@ -15,13 +15,8 @@ namespace {
 
 using engine::KeyValueStore;
 
-class GameDataTest : public RecordStoreTest {
- protected:
-  void TearDown() override {
-    engine::Application::SetSystemLanguageOverride("");
-    RecordStoreTest::TearDown();
-  }
-};
+// The fixture puts the system language back after each test.
+class GameDataTest : public RecordStoreTest {};
 
 TEST_F(GameDataTest, LanguageIsTheStoredOneElseDerivedFromTheSystemWithoutStoringIt) {
   for (const LanguageChoice& c : LanguageChoiceCases()) {

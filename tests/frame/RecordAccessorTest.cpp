@@ -97,7 +97,7 @@ TEST_F(RecordStoreTest, EachSetterWritesOnlyItsOwnKeyAndTheValueSurvivesARestart
     } else {
       EXPECT_EQ(all[0].intValue, c.storedInt);
     }
-    Reopen();
+    ReopenStore();
     EXPECT_EQ(c.get(), c.expectRead);
   }
 }

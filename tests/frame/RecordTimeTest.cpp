@@ -16,7 +16,7 @@ TEST_F(RecordStoreTest, LoginAndInvestTimesReadBackAsTheMomentWritten) {
   EXPECT_EQ(GameData::GetLastLoginTime(), "2027-01-05 10:00:00");
 
   engine::WallClock::Advance(90061);  // a day, an hour, a minute and a second later
-  Reopen();
+  ReopenStore();
   for (const RecordTime::Reading& reading :
        {GameData::ReadLastLoginTime(), RecordData::ReadInvestTime(3)}) {
     EXPECT_FALSE(reading.IsEmpty());

@@ -1,10 +1,13 @@
 #include "tests/support/GameFixture.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "base/GuideStyle.h"
 #include "base/LocalizeType.h"
 #include "base/RecordKey.h"
+#include "engine/assets/Resources.h"
 #include "engine/assets/Templates.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/HeadlessAudio.h"
@@ -18,6 +21,10 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Camera.h"
+#include "tables/InvestTableDataBase.h"
+#include "tables/LevelTableDataBase.h"
+#include "tables/MedalTableDataBase.h"
+#include "tables/TankTableDataBase.h"
 
 namespace tankmerge::test {
 
@@ -30,7 +37,9 @@ void GameFixture::SetUp() {
   engine::Log::SetQuiet(true);
   engine::Log::SetListener([this](engine::LogLevel level, std::string_view line) {
     if (level == engine::LogLevel::Warning) warnings.emplace_back(line);
+    logLines.push_back({level, std::string(line)});
   });
+  savedAssetsRoot_ = engine::Resources::AssetsRoot();
   engine::Runtime::Reset();
   engine::Journal::Clear();
   engine::Audio::UseHeadless(true);
@@ -54,6 +63,8 @@ void GameFixture::ForgetGuides() {
 }
 
 void GameFixture::TearDown() {
+  // Back to the game's own assets before the reset forgets the tables read from the test's.
+  engine::Resources::SetAssetsRoot(savedAssetsRoot_);
   engine::Runtime::Reset();
   engine::KeyValueStore::Close();
   engine::Keyboard::SetKeyDown(engine::KeyCode::Escape, false);
@@ -79,10 +90,44 @@ engine::GameObject* GameFixture::Boot() {
 
 engine::GameObject* GameFixture::Restart() {
   engine::Runtime::Reset();
-  engine::KeyValueStore::Close();
   engine::Application::ResetQuit();
-  OpenStore();
+  ReopenStore();
   return Boot();
+}
+
+void GameFixture::ReopenStore() {
+  engine::KeyValueStore::Close();
+  OpenStore();
+}
+
+void GameFixture::UseOwnAssets() {
+  std::filesystem::create_directories(OwnAssets());
+  engine::Resources::SetAssetsRoot(OwnAssets());
+  ClearTableCaches();
+}
+
+void GameFixture::ClearTableCaches() {
+  TankTableDataBase::ClearCache();
+  LevelTableDataBase::ClearCache();
+  MedalTableDataBase::ClearCache();
+  InvestTableDataBase::ClearCache();
+}
+
+void GameFixture::WriteFile(const std::filesystem::path& file, const std::string& text) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string GameFixture::ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool GameFixture::Logged(std::string_view part) const {
+  for (const LogLine& line : logLines) {
+    if (line.text.find(part) != std::string::npos) return true;
+  }
+  return false;
 }
 
 void GameFixture::Frames(int count, float dt) {

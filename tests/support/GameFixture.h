@@ -6,7 +6,8 @@
 // own from template text and points at world points. Warnings are caught, so a test can check
 // what a fault reported. The store starts with the first-time guides marked as seen, so that they
 // do not cover the screen (and buy tanks) in tests about something else; a test of the guides
-// calls ForgetGuides before it boots.
+// calls ForgetGuides before it boots. A test may also give the game an Assets folder of its own
+// (tables it writes, say), which holds until the test ends.
 //
 //   TEST_F(GameFixture, Something) {
 //     Boot();                          // after any store values the start should see
@@ -26,6 +27,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/EventSystem.h"
 #include "engine/platform/Keyboard.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/time/WallClock.h"
@@ -45,6 +47,8 @@ class GameFixture : public ::testing::Test {
   engine::GameObject* Boot();
   // Ends the run and boots again on the same data folder, as `restart` does.
   engine::GameObject* Restart();
+  // Closes the store and opens it again from its file, as a new run would.
+  void ReopenStore();
 
   static void Frames(int count, float dt = kFrame);
   // Whole frames for a number of seconds.
@@ -86,10 +90,32 @@ class GameFixture : public ::testing::Test {
   std::vector<std::string> warnings;
   // Those that contain part.
   std::vector<std::string> WarningsWith(std::string_view part) const;
+  // Every line logged since SetUp, warnings among them.
+  struct LogLine {
+    engine::LogLevel level;
+    std::string text;
+  };
+  std::vector<LogLine> logLines;
+  bool Logged(std::string_view part) const;
+
+  // The test's own Assets folder, in its data folder: empty until the test writes into it.
+  std::filesystem::path OwnAssets() const { return DataFolder() / "Assets"; }
+  // The game loads its assets from OwnAssets from now on, its tables afresh.
+  void UseOwnAssets();
+  // Writes a table asset (a table manager) into OwnAssets' Resources/DataAssets/<folder>/.
+  template <class Manager>
+  void WriteTable(const std::string& folder, const Manager& table) const {
+    WriteFile(OwnAssets() / "Resources" / "DataAssets" / folder / (table.scriptName + ".asset"),
+              table.ToText());
+  }
+  static void WriteFile(const std::filesystem::path& file, const std::string& text);
+  static std::string ReadFile(const std::filesystem::path& file);
 
  private:
   void OpenStore();
+  static void ClearTableCaches();
   engine::test::TestFolder folder_;
+  std::filesystem::path savedAssetsRoot_;
 };
 
 }  // namespace tankmerge::test

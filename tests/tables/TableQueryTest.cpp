@@ -12,7 +12,7 @@
 #include "tables/InvestData.h"
 #include "tables/LevelData.h"
 #include "tables/TankData.h"
-#include "tests/tables/TableTestFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -43,13 +43,13 @@ LevelTable Level(int id, std::vector<int> tanks = {}) {
   return l;
 }
 
-class TableQueryTest : public TableTestFixture {
+class TableQueryTest : public tankmerge::test::GameFixture {
  protected:
   void WriteLevels(std::vector<LevelTable> rows) {
     LevelTableManager levels;
     levels.dataArray = std::move(rows);
-    WriteAsset("JT", levels);
-    UseTemporaryAssets();
+    WriteTable("JT", levels);
+    UseOwnAssets();
   }
 };
 
@@ -90,8 +90,8 @@ TEST_F(TableQueryTest, CommittedTanksAnswerAndMissingIDsGiveZeroAndEmptyTexts) {
 TEST_F(TableQueryTest, GetRecordByIDIsTheCachedRowAndTakesTheFirstOfDuplicateIDs) {
   TankTableManager tanks;
   tanks.dataArray = {Tank(1, "first", ""), Tank(2, "two", ""), Tank(1, "second", "")};
-  WriteAsset("JT", tanks);
-  UseTemporaryAssets();
+  WriteTable("JT", tanks);
+  UseOwnAssets();
   EXPECT_EQ(TankData::GetName(1), "first");
   EXPECT_EQ(&TankData::GetRecordByID(2), &TankData::allList()[1]);
 }
@@ -99,8 +99,8 @@ TEST_F(TableQueryTest, GetRecordByIDIsTheCachedRowAndTakesTheFirstOfDuplicateIDs
 TEST_F(TableQueryTest, DescriptionHighlightsBecomeColourTagsOnceAndNamesAreLeftAlone) {
   TankTableManager tanks;
   tanks.dataArray = {Tank(1, "{Scout}", "Small and {cheap}."), Tank(2, "Raider", "{a}{b} c {d}")};
-  WriteAsset("JT", tanks);
-  UseTemporaryAssets();
+  WriteTable("JT", tanks);
+  UseOwnAssets();
 
   const std::string once = "Small and " + Red + "cheap" + End + ".";
   EXPECT_EQ(TankData::GetDesc(1), once);
@@ -167,12 +167,12 @@ TEST_F(TableQueryTest, EachTableKeepsTheLanguageOfItsFirstUse) {
   for (auto [folder, word] : folders) {
     TankTableManager tanks;
     tanks.dataArray = {Tank(1, word, "")};
-    WriteAsset(folder, tanks);
+    WriteTable(folder, tanks);
     MedalTableManager medals;
     medals.dataArray = {MedalTable{1, word, ""}};
-    WriteAsset(folder, medals);
+    WriteTable(folder, medals);
   }
-  UseTemporaryAssets();
+  UseOwnAssets();
 
   LocalizeType::languageType = LanguageType::Traditional;
   EXPECT_EQ(TankData::GetName(1), "繁");
@@ -183,7 +183,7 @@ TEST_F(TableQueryTest, EachTableKeepsTheLanguageOfItsFirstUse) {
   // Nor does a changed file reach a loaded table.
   TankTableManager changed;
   changed.dataArray = {Tank(1, "changed", "")};
-  WriteAsset("TC", changed);
+  WriteTable("TC", changed);
   EXPECT_EQ(TankData::GetName(1), "繁");
 
   TankTableDataBase::ClearCache();
@@ -193,14 +193,14 @@ TEST_F(TableQueryTest, EachTableKeepsTheLanguageOfItsFirstUse) {
 TEST_F(TableQueryTest, ALanguageValueOutsideTheThreeReadsTheSimplifiedTables) {
   TankTableManager tanks;
   tanks.dataArray = {Tank(1, "简", "")};
-  WriteAsset("JT", tanks);
-  UseTemporaryAssets();
+  WriteTable("JT", tanks);
+  UseOwnAssets();
   LocalizeType::languageType = static_cast<LanguageType>(0);
   EXPECT_EQ(TankData::GetName(1), "简");
 }
 
 TEST_F(TableQueryTest, AMissingTableReadsEmptyAndSaysWhichAsset) {
-  UseTemporaryAssets();  // an Assets folder without any table
+  UseOwnAssets();  // an Assets folder without any table
   EXPECT_EQ(LevelData::Count(), 0);
   EXPECT_EQ(LevelData::GetFirstLevelID(), 0);
   EXPECT_EQ(LevelData::GetNextLevelID(1), 99999);
@@ -218,12 +218,12 @@ struct BrokenAsset {
 class BrokenAssetTest : public TableQueryTest, public ::testing::WithParamInterface<BrokenAsset> {};
 
 TEST_P(BrokenAssetTest, ReadsAsAnEmptyTableWithTheProblemInTheLog) {
-  WriteFile(root / "Resources/DataAssets/JT/TankTableManager.asset", GetParam().text);
-  UseTemporaryAssets();
+  WriteFile(OwnAssets() / "Resources/DataAssets/JT/TankTableManager.asset", GetParam().text);
+  UseOwnAssets();
   EXPECT_EQ(TankData::Count(), 0);
   EXPECT_EQ(TankData::GetPrice(1), 0);
   EXPECT_TRUE(Logged(std::string("kv table DataAssets/JT/TankTableManager ") + GetParam().problem))
-      << (logLines.empty() ? "" : logLines.back());
+      << (logLines.empty() ? "" : logLines.back().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -14,7 +14,7 @@
 #include "base/LocalizeType.h"
 #include "tables/LevelData.h"
 #include "tables/TankData.h"
-#include "tests/tables/TableTestFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -61,17 +61,17 @@ Rows TankSheet(int count) {
   return rows;
 }
 
-class TableToolTest : public TableTestFixture {
+class TableToolTest : public tankmerge::test::GameFixture {
  protected:
   fs::path Sheet(const char* folder, const char* item) {
-    return root / "LocalizeInfo" / folder / (std::string(item) + ".xlsx");
+    return OwnAssets() / "LocalizeInfo" / folder / (std::string(item) + ".xlsx");
   }
   fs::path Asset(const char* folder, const char* script) {
-    return root / "Resources" / "DataAssets" / folder / (std::string(script) + ".asset");
+    return OwnAssets() / "Resources" / "DataAssets" / folder / (std::string(script) + ".asset");
   }
   // Expects Build to fail with a message holding every part.
   void ExpectFault(const std::string& manager, const std::vector<std::string>& parts) {
-    TableTool tool(root);
+    TableTool tool(OwnAssets());
     try {
       tool.CreateAssets(manager);
       ADD_FAILURE() << "no fault";
@@ -85,7 +85,7 @@ class TableToolTest : public TableTestFixture {
   // The message of the fault Build fails with; empty when it does not fail.
   std::string FaultOf(const std::string& manager) {
     try {
-      TableTool(root).CreateAssets(manager);
+      TableTool(OwnAssets()).CreateAssets(manager);
     } catch (const TableToolError& e) {
       return e.what();
     }
@@ -93,7 +93,7 @@ class TableToolTest : public TableTestFixture {
   }
   int Run(std::vector<std::string> args, std::string& out, std::string& err) {
     args.push_back("--assets");
-    args.push_back(root.string());
+    args.push_back(OwnAssets().string());
     std::ostringstream o, e;
     int rc = TableTool::Run(args, o, e);
     out = o.str();
@@ -105,11 +105,11 @@ class TableToolTest : public TableTestFixture {
 TEST_F(TableToolTest, ReadsRowThreeOnIntoAnAssetTheGameLoads) {
   WriteSheet(Sheet("JianTiTable", "TankTable"), TankSheet(10));
   LocalizeType::languageType = LanguageType::Simplified;
-  fs::path written = TableTool(root).CreateAssets("TankTableManager");
+  fs::path written = TableTool(OwnAssets()).CreateAssets("TankTableManager");
   EXPECT_EQ(written, Asset("JT", "TankTableManager"));
   ASSERT_TRUE(fs::exists(written));
 
-  UseTemporaryAssets();
+  UseOwnAssets();
   ASSERT_EQ(TankData::Count(), 10);
   EXPECT_EQ(TankData::allData()[0].ID, 1);  // row 3 first
   EXPECT_EQ(TankData::GetName(1), "Tank 1");
@@ -127,9 +127,9 @@ TEST_F(TableToolTest, EachLanguageReadsItsOwnFolderAndWritesItsOwnAssets) {
       {LanguageType::English, "EnglishTable", "EN"}};
   for (auto [language, sheets, assets] : languages) {
     LocalizeType::languageType = language;
-    TableTool tool(root);
-    EXPECT_EQ(tool.excelsFolderPath(), root / "LocalizeInfo" / sheets);
-    EXPECT_EQ(tool.scriptTablePath(), root / "Resources" / "DataAssets" / assets);
+    TableTool tool(OwnAssets());
+    EXPECT_EQ(tool.excelsFolderPath(), OwnAssets() / "LocalizeInfo" / sheets);
+    EXPECT_EQ(tool.scriptTablePath(), OwnAssets() / "Resources" / "DataAssets" / assets);
     WriteSheet(Sheet(sheets, "MedalTable"),
                {{}, {}, {1.0, std::string(sheets), std::string("desc")}});
     EXPECT_EQ(tool.CreateAssets("MedalTableManager"), Asset(assets, "MedalTableManager"));
@@ -150,8 +150,8 @@ TEST_F(TableToolTest, IntCellsAreTruncatedTowardsZeroAndNumbersInTextCellsKeepTh
   }
   rows.push_back({8.0, 42.0, 1.0, 1.0, 1.0, 1.0, 2.5});  // numbers in the two text columns
   WriteSheet(Sheet("JianTiTable", "TankTable"), rows);
-  TableTool(root).CreateAssets("TankTableManager");
-  UseTemporaryAssets();
+  TableTool(OwnAssets()).CreateAssets("TankTableManager");
+  UseOwnAssets();
   for (size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(TankData::GetProduce(static_cast<int>(i + 1)), cases[i].value) << cases[i].cell;
   }
@@ -164,8 +164,8 @@ TEST_F(TableToolTest, DataEndsAtTheLastUsedRowAndEmptyTextCellsAreEmpty) {
   const std::string one = "One";
   Rows rows = {{}, {}, {1.0, one, 100.0, {}, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}};
   WriteSheet(Sheet("JianTiTable", "LevelTable"), rows);
-  TableTool(root).CreateAssets("LevelTableManager");
-  UseTemporaryAssets();
+  TableTool(OwnAssets()).CreateAssets("LevelTableManager");
+  UseOwnAssets();
   ASSERT_EQ(LevelData::Count(), 1);
   EXPECT_EQ(LevelData::GetDesc(1), "");
   EXPECT_EQ(LevelData::GetBGM(1), "");
@@ -254,12 +254,12 @@ TEST_F(TableToolTest, AMissingOrBrokenSpreadsheetIsNamed) {
   WriteFile(Sheet("JianTiTable", "InvestTable"), "ID,Name\n");
   ExpectFault("InvestTableManager", {Sheet("JianTiTable", "InvestTable").string(), "not a zip"});
   ExpectFault("ShopTableManager", {"unknown table asset class \"ShopTableManager\""});
-  EXPECT_FALSE(fs::exists(root / "Resources"));
+  EXPECT_FALSE(fs::exists(OwnAssets() / "Resources"));
 }
 
 TEST_F(TableToolTest, AnAssetFolderThatCannotBeMadeIsAFaultNotASuccess) {
   WriteSheet(Sheet("JianTiTable", "TankTable"), TankSheet(1));
-  WriteFile(root / "Resources" / "DataAssets", "a file where the folder should be");
+  WriteFile(OwnAssets() / "Resources" / "DataAssets", "a file where the folder should be");
   ExpectFault("TankTableManager", {"cannot create", "DataAssets"});
 }
 
@@ -319,7 +319,7 @@ TEST_F(TableToolTest, CommandLineRefusesUnknownArguments) {
     EXPECT_EQ(Run(args, out, err), 2);
     EXPECT_NE(err.find("usage: TableTool"), std::string::npos) << err;
   }
-  EXPECT_FALSE(fs::exists(root / "Resources"));
+  EXPECT_FALSE(fs::exists(OwnAssets() / "Resources"));
 }
 
 }  // namespace
