@@ -34,7 +34,8 @@ std::unique_ptr<GameObject> CopyTree(const GameObject& original, CopyMap& map,
   map.Add(&from, &to);
   for (const auto& c : original.components()) {
     if (c.get() == &from || c->IsDestroyPending()) continue;
-    const TypeInfo* type = BehaviourRegistry::Find(typeid(*c));
+    const Component& component = *c;  // a reference: typeid evaluates no call
+    const TypeInfo* type = BehaviourRegistry::Find(typeid(component));
     if (!type) {
       Log::Warning("copy of '" + original.Path() + "': " + c->TypeName() +
                    " is not a registered component and is left out");

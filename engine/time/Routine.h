@@ -59,6 +59,9 @@ class Routine {
 
 // co_await WaitForSeconds(s): resume after s seconds of game time (0: the next frame).
 struct WaitForSeconds {
+  // Spelled out, so WaitForSeconds(1.0f) builds with compilers that do not yet make an aggregate
+  // from parentheses.
+  constexpr explicit WaitForSeconds(float s) : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept {

@@ -16,7 +16,8 @@ namespace {
 Component* FindHandlerTarget(GameObject* from, const TypeInfo& type) {
   auto ofType = [&type](const GameObject& o) -> Component* {
     for (const auto& c : o.components()) {
-      if (std::type_index(typeid(*c)) == type.type) return c.get();
+      const Component& component = *c;  // a reference: typeid evaluates no call
+      if (std::type_index(typeid(component)) == type.type) return c.get();
     }
     return nullptr;
   };

@@ -4,6 +4,8 @@
 
 #include "engine/text/Utf8.h"
 
+JsonSpan::JsonSpan() = default;
+
 namespace {
 
 class Parser {

@@ -13,6 +13,10 @@ class JsonSpan {
  public:
   enum class Kind { Object, Array, String, Number, Bool, Null };
 
+  // Made where the class is complete: clang cannot otherwise tell whether the members' pairs,
+  // which hold JsonSpans, can be made.
+  JsonSpan();
+
   Kind kind = Kind::Null;
   std::size_t begin = 0;  // offset of the value's first character
   std::size_t end = 0;    // offset just past its last character
