@@ -1,9 +1,11 @@
 #include "app/FrontEnd.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "engine/audio/Audio.h"
 #include "engine/platform/Application.h"
@@ -101,12 +103,18 @@ void PumpEvents() {
   engine::Audio::Update();
 }
 
-void RenderAndPresent() {
-  if (TheDisplay()) TheDisplay()->RenderFrame();
+bool RenderAndPresent() {
+  return TheDisplay() && TheDisplay()->RenderFrame();
 }
 
-void WaitForNextFrame() {
-  // RenderFrame presents with vsync or caps the rate itself.
+bool WaitForEvent(double seconds) {
+  if (TheDisplay()) return TheDisplay()->WaitForEvent(seconds);
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  return false;
+}
+
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 bool Screenshot(const std::string& file) {

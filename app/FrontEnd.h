@@ -15,8 +15,12 @@ void Close();
 // Closes only the window, so the player sees the game gone at once.
 void CloseDisplay();
 void PumpEvents();
-void RenderAndPresent();
-void WaitForNextFrame();
+// Draws and shows the frame when something visible changed; true when something did.
+bool RenderAndPresent();
+// Waits up to seconds for input or a window event; true when one came.
+bool WaitForEvent(double seconds);
+// Real seconds from a steady clock.
+double Now();
 bool Screenshot(const std::string& file);
 void SetHeadlessAudio(bool headless);
 // A world point on the canvas to screen pixels (origin bottom-left).

@@ -1,9 +1,7 @@
 #include "app/GameHost.h"
 
-#include <chrono>
 #include <fstream>
 #include <iostream>
-#include <thread>
 
 #include "app/FrontEnd.h"
 #include "app/ScriptRunner.h"
@@ -16,6 +14,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Fonts.h"
+#include "engine/runtime/FramePacer.h"
 #include "engine/runtime/FrameTimes.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/store/KeyValueStore.h"
@@ -158,21 +157,32 @@ int GameHost::RunScript() {
   return code;
 }
 
+namespace {
+// The window's side of the frame pacer: the real clock, the window's events and frames, and one
+// game step each.
+class WindowLoop final : public engine::FramePacer::Loop {
+ public:
+  explicit WindowLoop(GameHost& host) : host_(host) {}
+  double Now() override { return FrontEnd::Now(); }
+  bool Wait(double seconds) override { return FrontEnd::WaitForEvent(seconds); }
+  void PumpEvents() override { FrontEnd::PumpEvents(); }
+  bool Step() override {
+    host_.StepFrame();
+    return !host_.QuitRequested();
+  }
+  bool Present() override { return FrontEnd::RenderAndPresent(); }
+
+ private:
+  GameHost& host_;
+};
+}  // namespace
+
 int GameHost::RunWindow() {
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  bool first = true;
+  WindowLoop loop(*this);
+  engine::FramePacer pacer(loop, kFrameSeconds);
   while (!QuitRequested()) {
-    FrontEnd::PumpEvents();
-    auto now = Clock::now();
-    float dt = std::chrono::duration<float>(now - last).count();
-    last = now;
-    engine::Runtime::Frame(first ? kFrameSeconds : std::min(dt, 0.1f));
-    RebuildSceneIfAsked();
-    FrontEnd::RenderAndPresent();
-    if (first && options_.exitAfterFirstFrame) break;
-    first = false;
-    FrontEnd::WaitForNextFrame();
+    pacer.Turn();
+    if (options_.exitAfterFirstFrame) break;
   }
   return 0;
 }

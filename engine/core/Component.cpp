@@ -3,11 +3,20 @@
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Redraw.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/time/TimerQueue.h"
 
 namespace engine {
+
+Component::~Component() {
+  Redraw::Unwatch(*this);
+}
+
+void Component::WatchDrawnFields() {
+  Redraw::Watch(*this);
+}
 
 RectTransform* Component::transform() const {
   return owner_ ? owner_->transform() : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // A component sits on one game object. Behaviours (engine/core/Behaviour.h) add the lifecycle
 // callbacks; widgets and hit boxes are plain components.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,7 @@ struct KindOf {
 
 class Component : public Object {
  public:
+  ~Component() override;
   GameObject* gameObject() const { return owner_; }
   RectTransform* transform() const;
   // The name the behaviour registry knows this type by ("Image", "TankStage", ...).
@@ -38,13 +40,20 @@ class Component : public Object {
   void DestroyNow() override;
 
  protected:
+  // Components whose fields change what is drawn call this when made, and give their digest.
+  void WatchDrawnFields();
+  virtual std::uint64_t DrawnDigest() const { return 0; }
+
   // Set by Behaviour: the frame walks ask this instead of a dynamic_cast per component.
   bool isBehaviour_ = false;
   ComponentKind kind_ = ComponentKind::Other;  // set by the tagged widgets' constructors
 
  private:
   friend class GameObject;
+  friend class Redraw;
   GameObject* owner_ = nullptr;
+  std::uint64_t drawnDigest_ = 0;  // as the last redraw check saw it
+  std::int32_t watchSlot_ = -1;    // in the redraw check's list; -1: not watched
 };
 
 // The component as a T, or nullptr when it is not one.

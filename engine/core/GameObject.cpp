@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Redraw.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/time/TimerQueue.h"
@@ -43,6 +44,7 @@ void GameObject::SetSiblingIndex(int index) {
   siblings.erase(siblings.begin() + current);
   size_t at = std::min(static_cast<size_t>(std::max(index, 0)), siblings.size());
   siblings.insert(siblings.begin() + static_cast<long>(at), std::move(self));
+  Redraw::Mark();                                  // drawn in another order
   if (inScene_) Scene::Current().PassesChanged();  // the frame passes follow the new order
 }
 
@@ -77,6 +79,7 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
+  Redraw::Mark();
   bool wasActive = inScene_ && activeInHierarchy();
   activeSelf_ = active;
   bool isActive = inScene_ && activeInHierarchy();
@@ -119,6 +122,7 @@ std::unique_ptr<GameObject> GameObject::DetachFromParent() {
       auto self = std::move(*it);
       siblings.erase(it);
       parent_ = nullptr;
+      Redraw::Mark();
       return self;
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Redraw.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
 #include "engine/time/GameTime.h"
@@ -54,6 +55,7 @@ GameObject* Scene::Attach(std::unique_ptr<GameObject> object, GameObject* parent
   }
   raw->SetInScene(parent ? parent->inScene_ : true);
   passesChanged_ = true;
+  Redraw::Mark();
   Handle<GameObject> alive(raw);
   if (raw->inScene_ && raw->activeInHierarchy()) Activate(*raw);
   return alive.get();  // null when it destroyed itself while waking up

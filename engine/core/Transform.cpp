@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Redraw.h"
 
 namespace engine {
 
@@ -19,6 +20,19 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (gameObject()) {
     gameObject()->SetParent(newParent ? newParent->gameObject() : nullptr, worldPositionStays);
   }
+}
+
+std::uint64_t Transform::DrawnDigest() const {
+  Redraw::Digest d;
+  d.Add(localPosition.x, localPosition.y).Add(localPosition.z, localEulerAngles.x);
+  d.Add(localEulerAngles.y, localEulerAngles.z).Add(localScale.x, localScale.y);
+  return d.Add(localScale.z).value();
+}
+
+std::uint64_t RectTransform::DrawnDigest() const {
+  Redraw::Digest d;
+  d.Add(Transform::DrawnDigest()).Add(sizeDelta.x, sizeDelta.y);
+  return d.Add(pivot.x, pivot.y).value();
 }
 
 Affine2D Transform::LocalMatrix() const {

@@ -10,6 +10,7 @@ namespace engine {
 
 class Transform : public Component {
  public:
+  Transform() { WatchDrawnFields(); }
   Vector3 localPosition;
   Vector3 localEulerAngles;
   Vector3 localScale{1, 1, 1};
@@ -35,6 +36,9 @@ class Transform : public Component {
   GameObject* Find(std::string_view path) const;
   size_t childCount() const;
   Transform* GetChild(size_t index) const;
+
+ protected:
+  std::uint64_t DrawnDigest() const override;
 };
 
 // A UI rectangle: size and pivot on top of the placement. The rectangle in local coordinates
@@ -62,6 +66,9 @@ class RectTransform : public Transform {
   bool ContainsWorldPoint(Vector2 world) const;
   // The world position of the rectangle's centre.
   Vector3 WorldCenter() const;
+
+ protected:
+  std::uint64_t DrawnDigest() const override;
 };
 
 }  // namespace engine

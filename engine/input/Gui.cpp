@@ -1,5 +1,6 @@
 #include "engine/input/Gui.h"
 
+#include "engine/core/Redraw.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Camera.h"
 
@@ -8,7 +9,8 @@ namespace engine {
 namespace {
 struct GuiState {
   std::vector<GuiEvent> queue;
-  std::vector<GuiLabel> labels;
+  std::vector<GuiLabel> labels;  // the last repaint's, then this one's as it goes on
+  size_t labelsMade = 0;         // by this repaint so far
   GuiEvent current;
   Vector2 lastMouse;       // the repaint pass reports where the pointer was last seen
   bool inRepaint = false;  // labels count only inside the repaint pass
@@ -48,7 +50,18 @@ Vector2 Gui::CalcSize(const std::string& text, const GuiStyle& style) {
 void Gui::Label(const GuiRect& rect, const std::string& text, const GuiStyle& style) {
   GuiState& s = State();
   if (!s.inRepaint) return;
-  s.labels.push_back({rect, text, style});
+  // A label as it was in the last repaint keeps its slot: no copy, and nothing to redraw.
+  if (s.labelsMade < s.labels.size()) {
+    GuiLabel& slot = s.labels[s.labelsMade];
+    if (slot.rect != rect || slot.text != text || slot.style != style) {
+      slot = {rect, text, style};
+      Redraw::Mark();
+    }
+  } else {
+    s.labels.push_back({rect, text, style});
+    Redraw::Mark();
+  }
+  ++s.labelsMade;
 }
 
 const std::vector<GuiLabel>& Gui::Labels() {
@@ -69,22 +82,29 @@ void Gui::RunPasses(const std::function<void()>& pass) {
     s.lastMouse = e.mousePosition;
     pass();
   }
-  s.labels.clear();
+  s.labelsMade = 0;
   s.current = GuiEvent{GuiEventType::Repaint, s.lastMouse, {}};
   s.inRepaint = true;
+  auto endRepaint = [&s] {
+    s.inRepaint = false;
+    if (s.labelsMade == s.labels.size()) return;
+    s.labels.resize(s.labelsMade);
+    Redraw::Mark();
+  };
   try {
     pass();
   } catch (...) {
-    s.inRepaint = false;
+    endRepaint();
     throw;
   }
-  s.inRepaint = false;
+  endRepaint();
 }
 
 void Gui::Reset() {
   GuiState& s = State();
   s.queue.clear();
   s.labels.clear();
+  s.labelsMade = 0;
   s.current = GuiEvent{};
   s.lastMouse = {};
   s.inRepaint = false;

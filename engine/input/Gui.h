@@ -24,6 +24,7 @@ struct GuiEvent {
 
 struct GuiRect {
   float x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const GuiRect&, const GuiRect&) = default;
 };
 
 struct GuiStyle {
@@ -32,12 +33,14 @@ struct GuiStyle {
   bool bold = false;
   Color textColor{1, 1, 1, 1};
   int borderLeft = 0, borderRight = 0, borderTop = 0, borderBottom = 0;
+  friend bool operator==(const GuiStyle&, const GuiStyle&) = default;
 };
 
 struct GuiLabel {
   GuiRect rect;
   std::string text;
   GuiStyle style;
+  friend bool operator==(const GuiLabel&, const GuiLabel&) = default;
 };
 
 class Gui {

@@ -3,12 +3,14 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/core/Redraw.h"
 #include "engine/input/EventSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Keyboard.h"
@@ -20,8 +22,6 @@
 namespace engine {
 
 namespace {
-
-constexpr int kFramesPerSecond = 60;
 
 bool IsSoftwareRequested() {
   const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
@@ -161,7 +161,6 @@ std::unique_ptr<Display> Display::OpenWindow(const std::string& title, std::stri
   if (!display->Finish(error)) return nullptr;
   SDL_ShowWindow(display->window_);
   Application::SetHeadless(false);
-  display->lastPresent_ = SDL_GetPerformanceCounter();
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(display->renderer_, &info);
   Log::Info(std::string("display: ") + std::to_string(width) + "x" + std::to_string(height) +
@@ -342,31 +341,30 @@ void Display::PumpEvents() {
   }
 }
 
-void Display::RenderFrame() {
-  if (!renderer_) return;
+bool Display::RenderFrame() {
+  if (!renderer_) return false;
   if (!window_) {
     drawer_->Draw();
     SDL_RenderPresent(renderer_);
-    return;
+    return true;
   }
-  // An unchanged frame is not drawn again, nor shown: the window keeps the one it has.
-  bool changed = true;
-  if (mustPresent_) {
-    drawer_->Draw();
-  } else {
-    changed = drawer_->DrawIfChanged();
-  }
-  if (changed) SDL_RenderPresent(renderer_);
+  // A frame in which nothing visible changed is neither put together nor drawn: the window keeps
+  // the one it shows. The renderer's own comparison stays behind this as a second check.
+  const bool changed = Redraw::Take() || drawer_->WantsAnotherFrame();
+  if (!changed && !mustPresent_) return false;
+  const bool drawn = mustPresent_ ? (drawer_->Draw(), true) : drawer_->DrawIfChanged();
+  if (drawn) SDL_RenderPresent(renderer_);
   mustPresent_ = false;
-  // The cap holds even with vsync: a hidden or minimised window may not wait for the display.
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  const Uint64 frame = frequency / kFramesPerSecond;
-  Uint64 now = SDL_GetPerformanceCounter();
-  if (now - lastPresent_ < frame) {
-    SDL_Delay(static_cast<Uint32>((frame - (now - lastPresent_)) * 1000 / frequency));
-    now = SDL_GetPerformanceCounter();
+  return changed;
+}
+
+bool Display::WaitForEvent(double seconds) {
+  if (!window_) {
+    SDL_Delay(static_cast<Uint32>(std::ceil(std::max(0.0, seconds) * 1000)));
+    return false;
   }
-  lastPresent_ = now;
+  const int ms = static_cast<int>(std::ceil(std::clamp(seconds, 0.0, 10.0) * 1000));
+  return SDL_WaitEventTimeout(nullptr, ms) == 1;
 }
 
 bool Display::SaveScreenshot(const std::string& path, std::string& error) {

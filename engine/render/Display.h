@@ -51,10 +51,12 @@ class Display {
   // Offscreen there are no events and this does nothing.
   void PumpEvents();
   // Draws the current scene and shows it; in a window, only when something visible changed
-  // since the frame shown last (or the window was uncovered or resized). In a window it also
-  // holds the frame rate to 60 per second, so an idle screen does not keep a core busy when
-  // vsync is missing.
-  void RenderFrame();
+  // since the frame shown last (or the window was uncovered or resized). True when something
+  // changed (offscreen: always).
+  bool RenderFrame();
+  // Waits up to seconds for the next window event (input, a resize, a close); true when one
+  // came. Offscreen it just sleeps.
+  bool WaitForEvent(double seconds);
   // A PNG of the current frame (drawn afresh, not presented); false with the reason in `error`.
   bool SaveScreenshot(const std::string& path, std::string& error);
   // Frees the renderer and the window; later calls do nothing.
@@ -79,8 +81,7 @@ class Display {
   bool vsync_ = false;
   bool mustPresent_ = true;  // the window shows something else than the last frame drawn
   bool ownsVideo_ = false;
-  unsigned long long lastPresent_ = 0;  // performance counter at the last present
-  std::map<long long, int> fingers_;    // touch finger -> pointer id (the mouse is 0)
+  std::map<long long, int> fingers_;  // touch finger -> pointer id (the mouse is 0)
 };
 
 }  // namespace engine

@@ -277,6 +277,7 @@ bool Renderer::DrawIfChanged() {
 bool Renderer::Render(bool always) {
   ++frame_;
   rasterisedThisFrame_ = 0;
+  standInsLeft_ = false;
   commands_.clear();
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
@@ -441,7 +442,10 @@ bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH) {
       continue;
     }
     bool standIn = NearestPicture(std::get<0>(key), 0, 0) != nullptr;
-    if (standIn && budget >= kRasterisationsPerFrame) continue;
+    if (standIn && budget >= kRasterisationsPerFrame) {
+      standInsLeft_ = true;  // the exact size comes in a later frame
+      continue;
+    }
     budget += standIn ? 1 : 0;
     jobs.push_back({image->sprite, key});
   }
@@ -691,6 +695,7 @@ Renderer::Cached* Renderer::Picture(const Sprite& sprite, int width, int height)
   if (atDrawnSize && rasterisedThisFrame_ >= kRasterisationsPerFrame) {
     if (Cached* nearest = NearestPicture(std::get<0>(key), width, height)) {
       nearest->lastFrame = frame_;
+      standInsLeft_ = true;
       return nearest;
     }
   }

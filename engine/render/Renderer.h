@@ -45,6 +45,9 @@ class Renderer {
   // at the same places, tints and clips give the same pixels, so an idle screen is neither
   // drawn nor presented again. False when nothing was drawn.
   bool DrawIfChanged();
+  // True when the last frame drew pictures at a near size standing in for the exact one, which
+  // a later frame rasterises: that frame must be drawn even if nothing else changed.
+  bool WantsAnotherFrame() const { return standInsLeft_; }
 
   // What the caches did since the renderer was made: tests read them to see that a second draw
   // of the same picture or text reuses the first one.
@@ -128,6 +131,7 @@ class Renderer {
   bool software_ = false;
   unsigned long frame_ = 0;
   int rasterisedThisFrame_ = 0;
+  bool standInsLeft_ = false;
   size_t pictureBytes_ = 0;
   Stats stats_;
   std::map<PictureKey, Cached> pictures_;

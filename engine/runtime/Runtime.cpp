@@ -1,5 +1,6 @@
 #include "engine/runtime/Runtime.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Scene.h"
@@ -37,6 +38,11 @@ void Runtime::Frame(float dt) {
   scene.RunLateUpdates();
   Gui::RunPasses([&scene] { scene.RunGUI(); });
   scene.FlushDestroys();
+}
+
+double Runtime::SecondsToNextChange() {
+  if (Tweens::AnyActive()) return 0;
+  return std::max(0.0, TimerQueue::Instance().NextDue() - Time::timeAsDouble());
 }
 
 void Runtime::Reset() {

@@ -9,6 +9,10 @@ namespace engine {
 class Runtime {
  public:
   static void Frame(float dt);
+  // Game seconds from now until something is due to change by itself: 0 while a tween or
+  // sequence runs, else until the next timer, delayed call or routine wait ends; infinity when
+  // nothing is waiting. A behaviour's frame update is not counted: it is polled, not scheduled.
+  static double SecondsToNextChange();
   // Ends a run: destroys the scene and forgets timers, tweens, input state and game time. A set
   // wall clock keeps its reading.
   static void Reset();

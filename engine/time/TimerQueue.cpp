@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -98,6 +99,16 @@ void TimerQueue::Tick() {
     }
   }
   std::erase_if(entries_, [&](const std::shared_ptr<Entry>& e) { return !alive(e.get()); });
+}
+
+double TimerQueue::NextDue() const {
+  double next = std::numeric_limits<double>::infinity();
+  for (const auto& e : entries_) {
+    if (!e->cancelled && (!e->owned || (e->owner && e->owner->object))) {
+      next = std::min(next, e->due);
+    }
+  }
+  return next;
 }
 
 void TimerQueue::Clear() {

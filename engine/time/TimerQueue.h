@@ -24,6 +24,9 @@ class TimerQueue {
   void CancelOwnedBy(const Object* owner);
   // Runs every entry due at the current game time.
   void Tick();
+  // The game time the earliest live entry is due at (a call asked for in this frame waits for
+  // the next one at least); infinity when there is none.
+  double NextDue() const;
   void Clear();
   size_t Count() const;
 

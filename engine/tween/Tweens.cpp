@@ -1,5 +1,6 @@
 #include "engine/tween/Tweens.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -102,6 +103,13 @@ int Tweens::KillObject(const GameObject* object) {
   if (!object) return 0;
   return KillWhere([object](const Component& c) { return c.gameObject() == object; }) +
          KillSequences(nullptr, object);
+}
+
+bool Tweens::AnyActive() {
+  const auto& live = Live();
+  const auto& sequences = LiveSequences();
+  return std::any_of(live.begin(), live.end(), [](const auto& t) { return OwnedByRunner(*t); }) ||
+         std::any_of(sequences.begin(), sequences.end(), [](const auto& s) { return s->active; });
 }
 
 size_t Tweens::ActiveCount() {

@@ -28,6 +28,8 @@ class Tweens {
   static int KillObject(const GameObject* object);
   // Tweens still running or waiting for their delay.
   static size_t ActiveCount();
+  // Whether the next tick has any tween or sequence to move on (cheaper than counting them).
+  static bool AnyActive();
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/Redraw.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/UiFields.h"
@@ -77,6 +78,14 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
 
 Camera::Camera() {
   Live().push_back(this);
+  WatchDrawnFields();
+}
+
+std::uint64_t Camera::DrawnDigest() const {
+  Redraw::Digest d;
+  return d.Add(referenceResolution.x, referenceResolution.y)
+      .Add(std::uint64_t{enabled_ ? 1u : 0u})
+      .value();
 }
 
 Camera::~Camera() {

@@ -48,6 +48,9 @@ class Camera : public Component {
   // A canvas of the reference size fitted into a screen with letterboxing.
   static Viewport Fit(Vector2 reference, int screenWidth, int screenHeight);
 
+ protected:
+  std::uint64_t DrawnDigest() const override;
+
  private:
   bool enabled_ = true;
 };

@@ -13,6 +13,12 @@ void Image::SetNativeSize() {
   rect->sizeDelta = {static_cast<float>(sprite->width), static_cast<float>(sprite->height)};
 }
 
+std::uint64_t Image::DrawnDigest() const {
+  Redraw::Digest d;
+  d.Add(Graphic::DrawnDigest()).Add(sprite.get()).Add(fillAmount);
+  return d.Add(static_cast<std::uint64_t>(fillMethod) << 1 | (preserveAspect ? 1 : 0)).value();
+}
+
 void Image::Reflect(Fields<Image>& f) {
   f.Custom("sprite", &Image::sprite,
            [](Image& image, const nlohmann::json& v, const FieldContext& ctx) {

@@ -25,6 +25,9 @@ class Image : public Graphic {
   // Template fields: sprite (an asset path, "Textures/Coin"), color, fillAmount, fillMethod
   // ("Horizontal", "Vertical"), preserveAspect, raycastTarget.
   static void Reflect(Fields<Image>& f);
+
+ protected:
+  std::uint64_t DrawnDigest() const override;
 };
 
 template <>

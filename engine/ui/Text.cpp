@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include <functional>
 #include <string_view>
 
 #include "engine/ui/UiFields.h"
@@ -109,6 +110,15 @@ std::string Text::PlainText() const {
   std::string out;
   for (const Run& r : Runs()) out += r.text;
   return out;
+}
+
+std::uint64_t Text::DrawnDigest() const {
+  Redraw::Digest d;
+  d.Add(Graphic::DrawnDigest()).Add(std::hash<std::string>{}(text)).Add(lineSpacing);
+  d.Add(static_cast<std::uint64_t>(fontSize) << 32 | static_cast<std::uint64_t>(alignment) << 8 |
+        (richText ? 1u : 0u) | (bold ? 2u : 0u) | (italic ? 4u : 0u) | (wrap ? 8u : 0u) |
+        (outline ? 16u : 0u));
+  return d.Add(outlineColor.r, outlineColor.g).Add(outlineColor.b, outlineColor.a).value();
 }
 
 void Text::Reflect(Fields<Text>& f) {

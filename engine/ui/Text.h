@@ -42,6 +42,9 @@ class Text : public Graphic {
   std::string PlainText() const;
 
   static void Reflect(Fields<Text>& f);  // for templates
+
+ protected:
+  std::uint64_t DrawnDigest() const override;
 };
 
 template <>

@@ -1,0 +1,57 @@
+#pragma once
+// When a window's frame loop runs game steps and draws. Game time moves only in whole steps of
+// one fixed length (a 60th of a second), and every step's logic runs once and in order, so each
+// beat, tween, countdown and delayed call lands on the same game time as in a steady 60-fps run
+// (and as in a headless run, which steps the same way). What the pacer chooses is only when the
+// steps run and whether a frame is drawn after them:
+//  - a step runs once its time has come; the steps that fell due while the loop slept run one
+//    after the other when it wakes (logic only: nothing needed drawing in between), at most
+//    kMaxCatchUp of them: beyond that (a stalled machine) the rest are dropped and game time
+//    falls behind, rather than the game racing through a burst of them;
+//  - after its steps, a turn draws only if something visible changed;
+//  - while things change, the loop waits for the next step's time; when nothing changed and no
+//    tween runs, it sleeps until the step in which the next timer, delayed call or routine wait
+//    is due, but at most kMaxIdleWait, so what a frame update polls shows that late at most;
+//  - input or a window event ends a wait at once; when it comes before the next step's time,
+//    one step runs ahead of the clock (game time is never more than one step early), so a tap
+//    is answered at once.
+namespace engine {
+
+class FramePacer {
+ public:
+  // What the pacer drives.
+  struct Loop {
+    virtual ~Loop() = default;
+    virtual double Now() = 0;  // real seconds, never going back
+    // Waits up to seconds; true when input or a window event ended the wait early.
+    virtual bool Wait(double seconds) = 0;
+    virtual void PumpEvents() = 0;
+    // One game step; false stops the turn's steps (the game is quitting).
+    virtual bool Step() = 0;
+    // Draws the frame if anything visible changed; true when something did.
+    virtual bool Present() = 0;
+  };
+
+  static constexpr double kMaxIdleWait = 0.1;
+  static constexpr long kMaxCatchUp = 15;
+
+  FramePacer(Loop& loop, double stepSeconds) : loop_(loop), step_(stepSeconds) {}
+
+  // One turn of the loop: waits, runs the steps now due (events are pumped just before the
+  // last, so input lands in the step of its time), then draws. The first turn runs one step at
+  // once.
+  void Turn();
+  // Seconds the next turn will wait from `now`.
+  double WaitSeconds(double now) const;
+  long stepsRun() const { return done_; }
+
+ private:
+  Loop& loop_;
+  double step_;
+  bool started_ = false;
+  double origin_ = 0;  // real time at which step 0 fell due; step i falls due at origin + i * step
+  long done_ = 0;      // steps run
+  bool busy_ = true;   // the last steps changed something: keep to every step
+};
+
+}  // namespace engine

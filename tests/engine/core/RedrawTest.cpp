@@ -1,0 +1,157 @@
+// Redraw: a frame is drawn again only after something that shows changed, whether it was written
+// through a setter, a tween or a plain field in a behaviour's update.
+#include "engine/core/Redraw.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Sprite.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Gui.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "tests/engine/core/SceneFixture.h"
+
+namespace engine {
+namespace {
+
+using test::Probe;
+using test::SceneFixture;
+
+class RedrawTest : public SceneFixture {
+ public:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    board = scene().CreateGameObject("Board");
+    tank = scene().CreateGameObject("Tank", board);
+    other = scene().CreateGameObject("Other", board);
+    image = tank->AddComponent<Image>();
+    label = other->AddComponent<Text>();
+    label->text = "120";
+    Redraw::Take();
+  }
+
+  GameObject* board = nullptr;
+  GameObject* tank = nullptr;
+  GameObject* other = nullptr;
+  Image* image = nullptr;
+  Text* label = nullptr;
+};
+
+TEST_F(RedrawTest, EveryChangeThatShowsAsksForOneRedraw) {
+  struct Case {
+    const char* what;
+    std::function<void(RedrawTest&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"local position", [](RedrawTest& t) { t.tank->transform()->localPosition.x += 5; }},
+      {"world position",
+       [](RedrawTest& t) {
+         t.tank->transform()->SetPosition({3, 4, 0});
+       }},
+      {"turn", [](RedrawTest& t) { t.tank->transform()->localEulerAngles.z = 30; }},
+      {"scale",
+       [](RedrawTest& t) {
+         t.tank->transform()->localScale = {2, 2, 1};
+       }},
+      {"size", [](RedrawTest& t) { t.tank->transform()->sizeDelta.y = 40; }},
+      {"pivot",
+       [](RedrawTest& t) {
+         t.tank->transform()->pivot = {0, 0};
+       }},
+      {"switched off", [](RedrawTest& t) { t.tank->SetActive(false); }},
+      {"new parent", [](RedrawTest& t) { t.tank->SetParent(nullptr, true); }},
+      {"sibling order", [](RedrawTest& t) { t.tank->SetAsLastSibling(); }},
+      {"object made", [](RedrawTest& t) { Scene::Current().CreateGameObject("Shell", t.board); }},
+      {"object destroyed", [](RedrawTest& t) { Object::DestroyImmediate(t.other); }},
+      {"object destroyed at the frame's end",
+       [](RedrawTest& t) {
+         Object::Destroy(t.other);
+         Scene::Current().FlushDestroys();
+       }},
+      {"picture", [](RedrawTest& t) { t.image->sprite = std::make_shared<Sprite>(); }},
+      {"tint",
+       [](RedrawTest& t) {
+         t.image->color = {1, 0, 0, 1};
+       }},
+      {"fade", [](RedrawTest& t) { t.image->color.a = 0.5f; }},
+      {"fill", [](RedrawTest& t) { t.image->fillAmount = 0.25f; }},
+      {"fill direction", [](RedrawTest& t) { t.image->fillMethod = Image::FillMethod::Vertical; }},
+      {"image added", [](RedrawTest& t) { t.other->AddComponent<Image>(); }},
+      {"text", [](RedrawTest& t) { t.label->text = "121"; }},
+      {"text colour",
+       [](RedrawTest& t) {
+         t.label->color = {1, 1, 0, 1};
+       }},
+      {"font size", [](RedrawTest& t) { t.label->fontSize = 48; }},
+      {"bold", [](RedrawTest& t) { t.label->bold = true; }},
+      {"outline", [](RedrawTest& t) { t.label->outline = true; }},
+      {"camera", [](RedrawTest& t) { t.board->AddComponent<Camera>(); }},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    EXPECT_FALSE(Redraw::Take()) << c.what << ": nothing changed yet";
+    c.change(*this);
+    EXPECT_TRUE(Redraw::Take()) << c.what;
+    EXPECT_FALSE(Redraw::Take()) << c.what << ": asked once, not again";
+    TearDown();
+  }
+}
+
+TEST_F(RedrawTest, WritingTheSameValuesOrRunningQuietFramesAsksForNothing) {
+  int updates = 0;
+  AddProbe("Watcher", "watcher", board, [&](Probe& p) {
+    p.onUpdate = [&](Probe&) {
+      ++updates;
+      label->text = "120";  // as a polled counter rewrites what it already shows
+      tank->transform()->localPosition = {0, 0, 0};
+    };
+  });
+  Frames(2);  // wakes the watcher: new objects
+  Redraw::Take();
+  const int before = updates;
+  Frames(30);
+  EXPECT_EQ(updates - before, 30);
+  EXPECT_FALSE(Redraw::Take());
+}
+
+TEST_F(RedrawTest, AChangeUndoneBeforeTheCheckNeedsNoRedraw) {
+  tank->transform()->localPosition.x = 10;
+  tank->transform()->localPosition.x = 0;
+  EXPECT_FALSE(Redraw::Take());
+}
+
+TEST_F(RedrawTest, EveryFrameOfATweenShows) {
+  Tween::LocalMoveX(tank->transform(), 100, 0.1f);
+  int changed = 0;
+  for (int i = 0; i < 12; ++i) {
+    Frames(1);
+    changed += Redraw::Take() ? 1 : 0;
+  }
+  EXPECT_EQ(changed, 6) << "six frames of motion, then still";
+}
+
+TEST_F(RedrawTest, GuiLabelsAskOnlyWhenTheyDiffer) {
+  std::string shown = "Ver 1.0";
+  auto pass = [&] { Gui::Label({10, 10, 200, 40}, shown); };
+  Gui::RunPasses(pass);
+  EXPECT_TRUE(Redraw::Take()) << "a new label";
+  Gui::RunPasses(pass);
+  EXPECT_FALSE(Redraw::Take()) << "the same label again";
+  shown = "Ver 1.1";
+  Gui::RunPasses(pass);
+  EXPECT_TRUE(Redraw::Take());
+  ASSERT_EQ(Gui::Labels().size(), 1u);
+  EXPECT_EQ(Gui::Labels()[0].text, "Ver 1.1");
+  Gui::RunPasses([] {});
+  EXPECT_TRUE(Redraw::Take()) << "the label is gone";
+  EXPECT_TRUE(Gui::Labels().empty());
+}
+
+}  // namespace
+}  // namespace engine
