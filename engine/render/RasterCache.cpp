@@ -112,14 +112,18 @@ const std::filesystem::path& RasterCache::Folder() {
   return State().folder;
 }
 
-SDL_Surface* RasterCache::Load(std::string_view source, int width, int height) {
+namespace {
+
+// The cached file of this source at width x height, open at its first pixel, with the size it
+// holds (for 0 x 0, whatever size it was stored at); -1 when there is none that fits. Read with
+// plain system calls, the pixels in one go: a full-screen picture is 8 MB, which a stream would
+// fetch in a thousand small reads.
+int OpenCached(std::string_view source, int& width, int& height) {
   std::filesystem::path folder = CurrentFolder();
   const bool anySize = width == 0 && height == 0;
-  if (folder.empty() || ((width <= 0 || height <= 0) && !anySize)) return nullptr;
-  // Read with plain system calls, the pixels in one go: a full-screen picture is 8 MB, which a
-  // stream would fetch in a thousand small reads.
+  if (folder.empty() || ((width <= 0 || height <= 0) && !anySize)) return -1;
   int fd = open(FileFor(folder, source, width, height).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return -1;
   char header[12];
   std::uint32_t w = 0, h = 0;
   struct stat st {};
@@ -134,26 +138,62 @@ SDL_Surface* RasterCache::Load(std::string_view source, int width, int height) {
     }
   }
   // A file that is not what this size should be (cut short, another version) is ignored.
-  const size_t row = static_cast<size_t>(width) * 4;
+  const std::uint64_t pixels =
+      static_cast<std::uint64_t>(width) * 4 * static_cast<unsigned>(height);
   ok = ok && w == static_cast<std::uint32_t>(width) && h == static_cast<std::uint32_t>(height) &&
-       static_cast<std::uint64_t>(st.st_size) == sizeof header + row * static_cast<size_t>(height);
-  SDL_Surface* s =
-      ok ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
-  if (s) {
-    if (static_cast<size_t>(s->pitch) == row) {
-      ok = ReadAll(fd, s->pixels, row * static_cast<size_t>(height));
-    } else {
-      for (int y = 0; y < height && ok; ++y) {
-        ok = ReadAll(fd, static_cast<char*>(s->pixels) + static_cast<size_t>(y) * s->pitch, row);
-      }
+       static_cast<std::uint64_t>(st.st_size) == sizeof header + pixels;
+  if (!ok) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Reads the rows into a picture `pitch` bytes a row, and closes the file.
+bool ReadRows(int fd, void* pixels, int pitch, int width, int height) {
+  const size_t row = static_cast<size_t>(width) * 4;
+  bool ok = true;
+  if (static_cast<size_t>(pitch) == row) {
+    ok = ReadAll(fd, pixels, row * static_cast<size_t>(height));
+  } else {
+    for (int y = 0; y < height && ok; ++y) {
+      ok = ReadAll(fd, static_cast<char*>(pixels) + static_cast<size_t>(y) * pitch, row);
     }
   }
   close(fd);
-  if (s && !ok) {
+  return ok;
+}
+
+}  // namespace
+
+SDL_Surface* RasterCache::Load(std::string_view source, int width, int height) {
+  int fd = OpenCached(source, width, height);
+  if (fd < 0) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) {
+    close(fd);
+    return nullptr;
+  }
+  if (!ReadRows(fd, s->pixels, s->pitch, width, height)) {
     SDL_FreeSurface(s);
-    s = nullptr;
+    return nullptr;
   }
   return s;
+}
+
+bool RasterCache::Has(std::string_view source, int width, int height) {
+  if (width <= 0 || height <= 0) return false;
+  int fd = OpenCached(source, width, height);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+bool RasterCache::LoadInto(std::string_view source, int width, int height, void* pixels,
+                           int pitch) {
+  if (width <= 0 || height <= 0 || !pixels || pitch < width * 4) return false;
+  int fd = OpenCached(source, width, height);
+  return fd >= 0 && ReadRows(fd, pixels, pitch, width, height);
 }
 
 void RasterCache::Store(std::string_view source, int width, int height, SDL_Surface* raster) {

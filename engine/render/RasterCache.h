@@ -21,6 +21,11 @@ class RasterCache {
   // The cached picture of this source at width x height (ARGB8888), or null. A size of 0 x 0
   // stands for whatever size the picture was stored at (a text's size follows from its source).
   static SDL_Surface* Load(std::string_view source, int width, int height);
+  // The same picture read into pixels the caller holds (ARGB8888, `pitch` bytes a row, width
+  // x height, no other size); false, with the pixels in any state, when there is none.
+  static bool LoadInto(std::string_view source, int width, int height, void* pixels, int pitch);
+  // Whether Load would find the picture at that size.
+  static bool Has(std::string_view source, int width, int height);
   // Keeps a copy of the picture (width x height, or 0 x 0 as above); a failed write is only a
   // lost chance to be quicker next time.
   static void Store(std::string_view source, int width, int height, SDL_Surface* raster);

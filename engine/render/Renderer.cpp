@@ -84,43 +84,80 @@ SDL_Surface* ToArgb(SDL_Surface* surface) {
   return converted;
 }
 
-// The SVG at width x height: rasterised at the scale of the larger side, so it is sharp, and
-// brought to the exact size (another aspect than its own stretches it, as any picture does).
-SDL_Surface* RasteriseSvg(const Sprite& sprite, int width, int height) {
-  std::string read;
-  if (!sprite.bytes) {
-    std::ifstream in(sprite.file, std::ios::binary);
-    read.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  const std::string& bytes = sprite.bytes ? *sprite.bytes : read;
-  if (SDL_Surface* cached = RasterCache::Load(bytes, width, height)) return cached;
+const std::string& SvgText(const Sprite& sprite, std::string& read) {
+  if (sprite.bytes) return *sprite.bytes;
+  std::ifstream in(sprite.file, std::ios::binary);
+  read.assign(std::istreambuf_iterator<char>(in), {});
+  return read;
+}
+
+// The SVG made afresh into `out` (ARGB8888 at the drawn size): rasterised at the scale of the
+// larger side, so it is sharp, brought to the exact size (another aspect than its own stretches
+// it, as any picture does), and kept in the raster cache. False when it does not rasterise.
+bool RasteriseSvgAnew(const Sprite& sprite, const std::string& bytes, SDL_Surface* out) {
+  const int width = out->w, height = out->h;
   bool byWidth =
       static_cast<double>(width) * sprite.height >= static_cast<double>(height) * sprite.width;
   std::string why;
-  SDL_Surface* raster =
-      ToArgb(PictureDecoder::RasteriseSvg(bytes, byWidth ? width : 0, height, why));
-  if (raster && (raster->w != width || raster->h != height)) {
-    SDL_Surface* exact = Stretch(raster, width, height);
-    SDL_FreeSurface(raster);
-    raster = exact;
+  SDL_Surface* raster = PictureDecoder::RasteriseSvg(bytes, byWidth ? width : 0, height, why);
+  if (!raster) return false;
+  SDL_Surface* exact = raster;
+  if (raster->w != width || raster->h != height) {
+    SDL_Surface* argb = ToArgb(raster);
+    exact = argb ? Stretch(argb, width, height) : nullptr;
+    SDL_FreeSurface(argb);
   }
-  RasterCache::Store(bytes, width, height, raster);
-  return raster;
+  // Converted straight into the picture: no whole copy of it in between.
+  bool ok =
+      exact && SDL_ConvertPixels(width, height, exact->format->format, exact->pixels, exact->pitch,
+                                 SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch) == 0;
+  SDL_FreeSurface(exact);
+  if (ok) RasterCache::Store(bytes, width, height, out);
+  return ok;
 }
 
-// True when no pixel lets anything behind it show through.
-bool Opaque(SDL_Surface* surface) {
-  if (!surface->format->Amask) return true;
-  if (surface->format->BytesPerPixel != 4) return false;
-  const Uint32 mask = surface->format->Amask;
-  for (int y = 0; y < surface->h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
-                                                      y * surface->pitch);
-    for (int x = 0; x < surface->w; ++x) {
-      if ((row[x] & mask) != mask) return false;
+// The SVG at width x height, from the raster cache when it has it.
+SDL_Surface* RasteriseSvg(const Sprite& sprite, int width, int height) {
+  std::string read;
+  const std::string& bytes = SvgText(sprite, read);
+  if (SDL_Surface* cached = RasterCache::Load(bytes, width, height)) return cached;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (out && !RasteriseSvgAnew(sprite, bytes, out)) {
+    SDL_FreeSurface(out);
+    out = nullptr;
+  }
+  return out;
+}
+
+// The same, into pixels the caller holds (ARGB8888, width x height, `pitch` bytes a row).
+bool RasteriseSvgInto(const Sprite& sprite, int width, int height, void* pixels, int pitch) {
+  std::string read;
+  const std::string& bytes = SvgText(sprite, read);
+  if (RasterCache::LoadInto(bytes, width, height, pixels, pitch)) return true;
+  SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+  bool ok = view && RasteriseSvgAnew(sprite, bytes, view);
+  SDL_FreeSurface(view);
+  return ok;
+}
+
+// True when no pixel of 32-bit pixels lets anything behind it show through.
+bool OpaquePixels(const void* pixels, int pitch, int width, int height, Uint32 alphaMask) {
+  for (int y = 0; y < height; ++y) {
+    const auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + y * pitch);
+    for (int x = 0; x < width; ++x) {
+      if ((row[x] & alphaMask) != alphaMask) return false;
     }
   }
   return true;
+}
+
+bool Opaque(SDL_Surface* surface) {
+  if (!surface->format->Amask) return true;
+  if (surface->format->BytesPerPixel != 4) return false;
+  return OpaquePixels(surface->pixels, surface->pitch, surface->w, surface->h,
+                      surface->format->Amask);
 }
 
 void Release(auto& cached) {
@@ -405,7 +442,11 @@ bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH) {
   struct Job {
     std::shared_ptr<Sprite> sprite;
     PictureKey key;
-    SDL_Surface* surface = nullptr;
+    SDL_Surface* surface = nullptr;  // made apart, to become a texture
+    SDL_Texture* texture = nullptr;  // or made straight into this, locked at pixels
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool made = false, opaque = false;
   };
   std::vector<Job> jobs;
   int budget = 0;
@@ -449,12 +490,34 @@ bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH) {
     budget += standIn ? 1 : 0;
     jobs.push_back({image->sprite, key});
   }
+  // On the software renderer a texture is plain memory: a picture the raster cache has is read
+  // straight into its locked texture, with no copy of it beside. Pictures made afresh keep
+  // their own buffers until they are done, so their textures do not wait, empty, beside them.
+  if (software_) {
+    for (Job& job : jobs) {
+      const int w = std::get<1>(job.key), h = std::get<2>(job.key);
+      std::string read;
+      if (!RasterCache::Has(SvgText(*job.sprite, read), w, h)) continue;
+      job.texture =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+      if (job.texture && SDL_LockTexture(job.texture, nullptr, &job.pixels, &job.pitch) != 0) {
+        SDL_DestroyTexture(job.texture);
+        job.texture = nullptr;
+      }
+    }
+  }
   // nanosvg keeps no shared state: the pictures a new window shows come up side by side.
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i = next++; i < jobs.size(); i = next++) {
-      jobs[i].surface =
-          RasteriseSvg(*jobs[i].sprite, std::get<1>(jobs[i].key), std::get<2>(jobs[i].key));
+      Job& job = jobs[i];
+      const int w = std::get<1>(job.key), h = std::get<2>(job.key);
+      if (job.texture) {
+        job.made = RasteriseSvgInto(*job.sprite, w, h, job.pixels, job.pitch);
+        job.opaque = job.made && OpaquePixels(job.pixels, job.pitch, w, h, 0xFF000000u);
+      } else {
+        job.surface = RasteriseSvg(*job.sprite, w, h);
+      }
     }
   };
   // Asking for the number of cores reads files: only when there is something to share out.
@@ -467,8 +530,21 @@ bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH) {
   work();
   for (auto& helper : helpers) helper.join();
   for (Job& job : jobs) {
-    if (!job.surface) Log::Warning("picture does not rasterise: " + job.sprite->file.string());
-    Store(job.key, job.surface, true);
+    if (job.texture) {
+      SDL_UnlockTexture(job.texture);
+      if (!job.made) {
+        SDL_DestroyTexture(job.texture);
+        job.texture = nullptr;
+      }
+    }
+    if (!job.texture && !job.surface) {
+      Log::Warning("picture does not rasterise: " + job.sprite->file.string());
+    }
+    if (job.texture) {
+      Keep(job.key, job.texture, std::get<1>(job.key), std::get<2>(job.key), job.opaque);
+    } else {
+      Store(job.key, job.surface, true);
+    }
   }
   rasterisedThisFrame_ += budget;
   return std::any_of(covers.begin(), covers.end(), [&](const auto& cover) {
@@ -714,16 +790,24 @@ Renderer::Cached* Renderer::Picture(const Sprite& sprite, int width, int height)
 }
 
 Renderer::Cached* Renderer::Store(const PictureKey& key, SDL_Surface* surface, bool owned) {
+  if (!surface) return Keep(key, nullptr, 0, 0, false);
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  Cached* kept = Keep(key, texture, surface->w, surface->h, Opaque(surface));
+  if (owned) SDL_FreeSurface(surface);
+  return kept;
+}
+
+Renderer::Cached* Renderer::Keep(const PictureKey& key, SDL_Texture* texture, int width, int height,
+                                 bool opaque) {
   Cached cached{nullptr, 0, 0, frame_};
-  if (surface) {
-    cached.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    cached.width = surface->w;
-    cached.height = surface->h;
-    cached.opaque = Opaque(surface);
+  if (texture) {
+    cached.texture = texture;
+    cached.width = width;
+    cached.height = height;
+    cached.opaque = opaque;
     cached.serial = ++serials_;
     // Drawn one to one this changes nothing; scaled (a GPU, or a stand-in size) it is smooth.
-    if (cached.texture) SDL_SetTextureScaleMode(cached.texture, SDL_ScaleModeLinear);
-    if (owned) SDL_FreeSurface(surface);
+    SDL_SetTextureScaleMode(cached.texture, SDL_ScaleModeLinear);
     ++stats_.pictureRasterisations;
     pictureBytes_ += Bytes(cached);
   }

@@ -112,6 +112,8 @@ class Renderer {
   PictureKey KeyFor(const Sprite& sprite, int width, int height) const;
   // Makes a texture of the surface (freed when owned) and caches it; nullptr for no surface.
   Cached* Store(const PictureKey& key, SDL_Surface* surface, bool owned);
+  // Keeps a picture's texture (null: it cannot be drawn) under its key.
+  Cached* Keep(const PictureKey& key, SDL_Texture* texture, int width, int height, bool opaque);
   // The cached size of a file closest in area to width x height, to stand in for it.
   Cached* NearestPicture(const std::string& file, int width, int height);
   SDL_Surface* DecodedPng(const Sprite& sprite);
