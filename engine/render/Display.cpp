@@ -353,7 +353,15 @@ bool Display::RenderFrame() {
   const bool changed = Redraw::Take() || drawer_->WantsAnotherFrame();
   if (!changed && !mustPresent_) return false;
   const bool drawn = mustPresent_ ? (drawer_->Draw(), true) : drawer_->DrawIfChanged();
-  if (drawn) SDL_RenderPresent(renderer_);
+  const std::vector<SDL_Rect>& areas = drawer_->ChangedAreas();
+  if (drawn && software_ && !areas.empty()) {
+    // The software renderer draws straight into the window's own picture: only the parts drawn
+    // again need sending to the screen (a purse's digits, a coin), not the whole window.
+    SDL_RenderFlush(renderer_);
+    SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size()));
+  } else if (drawn) {
+    SDL_RenderPresent(renderer_);
+  }
   mustPresent_ = false;
   return changed;
 }

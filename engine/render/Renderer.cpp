@@ -350,22 +350,45 @@ bool Renderer::Render(bool always) {
   for (const GuiLabel& label : Gui::Labels()) DrawLabel(label, vp, outH);
   clipped_ = false;
 
+  // The same output, clip and clearing as the frame drawn last: then only the commands can
+  // differ, and only where they differ does the output change.
+  const bool sameSetting = !always && outW == lastW_ && outH == lastH_ &&
+                           covered == !lastCleared_ &&
+                           std::memcmp(&clip_, &lastClip_, sizeof clip_) == 0;
   const bool same =
-      !always && outW == lastW_ && outH == lastH_ && covered == !lastCleared_ &&
-      std::memcmp(&clip_, &lastClip_, sizeof clip_) == 0 && commands_.size() == previous_.size() &&
+      sameSetting && commands_.size() == previous_.size() &&
       std::memcmp(commands_.data(), previous_.data(), commands_.size() * sizeof(Command)) == 0;
   if (same) {
     ++stats_.unchangedFrames;
   } else {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    if (covered) {
-      ++stats_.clearsSkipped;
+    bounds_.clear();
+    for (const Command& c : commands_) bounds_.push_back(Bounds(c));
+    changed_.clear();
+    // A software target keeps the frame drawn last: what did not change need not be drawn.
+    if (sameSetting && software_ && FindChangedAreas(outW, outH)) {
+      ++stats_.partialFrames;
+      for (const SDL_Rect& area : changed_) {
+        if (!covered) {
+          SDL_RenderSetClipRect(renderer_, &area);
+          SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+          SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+          SDL_RenderFillRect(renderer_, &area);
+        }
+        Replay(&area);
+      }
     } else {
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-      SDL_RenderClear(renderer_);
+      changed_.clear();
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      if (covered) {
+        ++stats_.clearsSkipped;
+      } else {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+      }
+      Replay();
     }
-    Replay();
     std::swap(commands_, previous_);
+    std::swap(bounds_, previousBounds_);
     lastW_ = outW;
     lastH_ = outH;
     lastCleared_ = !covered;
@@ -375,13 +398,143 @@ bool Renderer::Render(bool always) {
   return !same;
 }
 
-void Renderer::Replay() {
-  bool clipOn = false;
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  for (const Command& c : commands_) {
-    if (c.clipped != clipOn) {
-      SDL_RenderSetClipRect(renderer_, c.clipped ? &clip_ : nullptr);
-      clipOn = c.clipped;
+SDL_Rect Renderer::Bounds(const Command& c) const {
+  SDL_Rect r = c.dst;
+  if (c.geometry) {
+    float x0 = c.vertices[0].position.x, x1 = x0, y0 = c.vertices[0].position.y, y1 = y0;
+    for (const SDL_Vertex& v : c.vertices) {
+      x0 = std::min(x0, v.position.x);
+      x1 = std::max(x1, v.position.x);
+      y0 = std::min(y0, v.position.y);
+      y1 = std::max(y1, v.position.y);
+    }
+    // A pixel of room for how the rasteriser rounds the edges.
+    const int left = static_cast<int>(std::floor(x0)) - 1;
+    const int top = static_cast<int>(std::floor(y0)) - 1;
+    r = {left, top, static_cast<int>(std::ceil(x1)) + 1 - left,
+         static_cast<int>(std::ceil(y1)) + 1 - top};
+  }
+  if (c.clipped && !SDL_IntersectRect(&r, &clip_, &r)) r = {};
+  return r;
+}
+
+namespace {
+// Names a command's bytes, so equal commands of two frames find each other quickly.
+std::uint64_t DigestOf(const Renderer::Command& c) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&c);
+  std::uint64_t h = 0x243F6A8885A308D3ull;
+  size_t i = 0;
+  for (; i + 8 <= sizeof c; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
+  for (; i < sizeof c; ++i) h = (h ^ bytes[i]) * 0x100000001B3ull;
+  return h;
+}
+
+long long AreaOf(const SDL_Rect& r) {
+  return static_cast<long long>(r.w) * r.h;
+}
+}  // namespace
+
+bool Renderer::FindChangedAreas(int outW, int outH) {
+  const int m = static_cast<int>(previous_.size()), n = static_cast<int>(commands_.size());
+  // Each command of this frame is matched with an equal one of the last frame, the first not
+  // yet taken, so repeated equal commands pair off in order.
+  previousByDigest_.clear();
+  for (int i = 0; i < m; ++i) previousByDigest_.push_back({DigestOf(previous_[i]), i});
+  std::sort(previousByDigest_.begin(), previousByDigest_.end());
+  previousKept_.assign(static_cast<size_t>(m), 0);
+  match_.assign(static_cast<size_t>(n), -1);
+  for (int j = 0; j < n; ++j) {
+    const std::uint64_t digest = DigestOf(commands_[j]);
+    auto it = std::lower_bound(previousByDigest_.begin(), previousByDigest_.end(),
+                               std::pair<std::uint64_t, int>{digest, -1});
+    for (; it != previousByDigest_.end() && it->first == digest; ++it) {
+      const int i = it->second;
+      if (!previousKept_[i] && std::memcmp(&previous_[i], &commands_[j], sizeof(Command)) == 0) {
+        previousKept_[i] = 1;
+        match_[j] = i;
+        break;
+      }
+    }
+  }
+  // Matched commands keep their pixels only if they are drawn in the same order relative to each
+  // other: the longest run of matches in rising order stays, every other command is a change.
+  // A pixel outside every changed command is then covered by the same commands, in the same
+  // order, in both frames.
+  tails_.clear();
+  links_.assign(static_cast<size_t>(n), -1);
+  for (int j = 0; j < n; ++j) {
+    if (match_[j] < 0) continue;
+    auto at = std::lower_bound(tails_.begin(), tails_.end(), match_[j],
+                               [&](int t, int value) { return match_[t] < value; });
+    if (at != tails_.begin()) links_[j] = *(at - 1);
+    if (at == tails_.end()) {
+      tails_.push_back(j);
+    } else {
+      *at = j;
+    }
+  }
+  kept_.assign(static_cast<size_t>(n), 0);
+  std::fill(previousKept_.begin(), previousKept_.end(), 0);
+  for (int j = tails_.empty() ? -1 : tails_.back(); j >= 0; j = links_[j]) {
+    kept_[j] = 1;
+    previousKept_[match_[j]] = 1;
+  }
+
+  const SDL_Rect output{0, 0, outW, outH};
+  changed_.clear();
+  auto add = [&](const SDL_Rect& r) {
+    SDL_Rect inside;
+    if (SDL_IntersectRect(&r, &output, &inside)) changed_.push_back(inside);
+  };
+  for (int j = 0; j < n; ++j) {
+    if (!kept_[j]) add(bounds_[j]);
+  }
+  for (int i = 0; i < m; ++i) {
+    if (!previousKept_[i]) add(previousBounds_[i]);
+  }
+  // Areas that overlap or nearly touch are drawn as one: each area replays its commands.
+  constexpr long long kMergeSlack = 48 * 48;
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t a = 0; a < changed_.size() && !merged; ++a) {
+      for (size_t b = a + 1; b < changed_.size(); ++b) {
+        SDL_Rect both;
+        SDL_UnionRect(&changed_[a], &changed_[b], &both);
+        if (AreaOf(both) <= AreaOf(changed_[a]) + AreaOf(changed_[b]) + kMergeSlack) {
+          changed_[a] = both;
+          changed_[b] = changed_.back();
+          changed_.pop_back();
+          merged = true;
+          break;
+        }
+      }
+    }
+  }
+  constexpr size_t kMaxAreas = 16;
+  long long total = 0;
+  for (const SDL_Rect& r : changed_) total += AreaOf(r);
+  return !changed_.empty() && changed_.size() <= kMaxAreas && total * 2 <= AreaOf(output);
+}
+
+void Renderer::Replay(const SDL_Rect* area) {
+  SDL_Rect canvasInArea{};
+  const bool canvasReached = !area || SDL_IntersectRect(area, &clip_, &canvasInArea);
+  const SDL_Rect* canvasClip = area ? &canvasInArea : &clip_;
+  int clipOn = -1;  // 0: the area (none when whole), 1: the canvas's clip within it
+  for (size_t i = 0; i < commands_.size(); ++i) {
+    const Command& c = commands_[i];
+    if (area && (!SDL_HasIntersection(&bounds_[i], area) || (c.clipped && !canvasReached))) {
+      continue;
+    }
+    const int want = c.clipped ? 1 : 0;
+    if (want != clipOn) {
+      SDL_RenderSetClipRect(renderer_, want ? canvasClip : area);
+      clipOn = want;
     }
     if (c.geometry) {
       static const int kIndices[6] = {0, 1, 2, 0, 2, 3};

@@ -11,6 +11,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
@@ -48,6 +49,10 @@ class Renderer {
   // True when the last frame drew pictures at a near size standing in for the exact one, which
   // a later frame rasterises: that frame must be drawn even if nothing else changed.
   bool WantsAnotherFrame() const { return standInsLeft_; }
+  // The parts of the output the last drawn frame drew again, when it drew only what changed (on
+  // a software target, which keeps the rest of the frame before); empty when it drew the whole
+  // output. A window shows just these parts.
+  const std::vector<SDL_Rect>& ChangedAreas() const { return changed_; }
 
   // What the caches did since the renderer was made: tests read them to see that a second draw
   // of the same picture or text reuses the first one.
@@ -56,6 +61,7 @@ class Renderer {
     size_t textRasterisations = 0;
     size_t clearsSkipped = 0;    // frames whose background covered the whole output
     size_t unchangedFrames = 0;  // frames DrawIfChanged found the same as the one before
+    size_t partialFrames = 0;    // frames of which only the changed parts were drawn again
   };
   const Stats& stats() const { return stats_; }
   void ClearCaches();
@@ -89,7 +95,13 @@ class Renderer {
                                // address may come back for another one)
   };
   bool Render(bool always);
-  void Replay();
+  // Replays this frame's commands; given an area, only those that reach into it, clipped to it.
+  void Replay(const SDL_Rect* area = nullptr);
+  // The output pixels a command may touch (within the canvas's clip for clipped ones).
+  SDL_Rect Bounds(const Command& c) const;
+  // Sets changed_ to the areas where this frame's commands differ from the last drawn frame's;
+  // false when that is most of the output, which is then drawn whole.
+  bool FindChangedAreas(int outW, int outH);
   struct Decoded {
     SDL_Surface* surface = nullptr;
     unsigned long lastFrame = 0;
@@ -160,7 +172,13 @@ class Renderer {
   SDL_Rect clip_{}, lastClip_{};
   int lastW_ = -1, lastH_ = -1;
   bool lastCleared_ = true;
-  std::vector<Command> commands_, previous_;  // this frame's and the last drawn frame's
+  std::vector<Command> commands_, previous_;       // this frame's and the last drawn frame's
+  std::vector<SDL_Rect> bounds_, previousBounds_;  // of each of them
+  // Kept between frames so that finding the changed areas allocates nothing once warm.
+  std::vector<std::pair<std::uint64_t, int>> previousByDigest_;
+  std::vector<int> match_, tails_, links_;
+  std::vector<char> previousKept_, kept_;
+  std::vector<SDL_Rect> changed_;
   // What this frame draws, in order: gathered in one walk over the scene, read by the passes
   // after it (kept between frames, so that an unchanged scene allocates nothing).
   struct Drawable {

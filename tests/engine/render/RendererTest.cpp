@@ -346,23 +346,97 @@ TEST_F(RendererTest, OnlyAFrameThatChangedIsDrawnAgain) {
   struct Change {
     const char* what;
     std::function<void()> make;
+    bool showsSomething = true;  // else only black is drawn where the object was
   };
   const Change changes[] = {
       {"a move", [&] { square->transform()->localPosition.x = 10; }},
       {"a tint", [&] { square->GetComponent<Image>()->color = kRed; }},
       {"a turn", [&] { turned->transform()->localEulerAngles.z = 31; }},
       {"a text", [&] { Scene::Current().Find("Label")->GetComponent<Text>()->text = "金币1"; }},
-      {"a hidden object", [&] { turned->SetActive(false); }},
+      {"a hidden object", [&] { turned->SetActive(false); }, false},
   };
   for (const Change& change : changes) {
     change.make();
     blank();
     EXPECT_TRUE(renderer->DrawIfChanged()) << change.what;
-    EXPECT_NE(Snapshot(), std::vector<Uint32>(first.size(), 0)) << change.what;
+    EXPECT_EQ(Snapshot() != std::vector<Uint32>(first.size(), 0), change.showsSomething)
+        << change.what;
     EXPECT_FALSE(renderer->DrawIfChanged()) << change.what;
   }
   renderer->Draw();  // drawing always draws
   EXPECT_NE(At(10, 0), kBlack);
+}
+
+TEST_F(RendererTest, DrawingOnlyTheChangedPartsGivesTheSameFrameAsDrawingItWhole) {
+  struct Setting {
+    const char* what;
+    int width, height;
+    bool background;  // an opaque picture over the whole output: no clear
+  };
+  for (const Setting& setting : {Setting{"letterboxed, cleared", 300, 384, false},
+                                 Setting{"covered by a background", kWidth, kHeight, true}}) {
+    Runtime::Reset();
+    UseOutput(setting.width, setting.height);
+    if (setting.background) Box("Background", nullptr, {0, 0}, {1080, 1920}, kBlue);
+    GameObject* square = Box("Square", nullptr, {-200, 300}, {300, 300}, kWhite, Quadrants());
+    GameObject* over = Box("Over", nullptr, {-100, 250}, {200, 200}, kRed);
+    GameObject* turned = Box("Turned", nullptr, {200, -400}, {240, 160}, kWhite, Quadrants());
+    turned->transform()->localEulerAngles.z = 30;
+    GameObject* edge = Box("Edge", nullptr, {520, 700}, {200, 200}, kGreen);  // half in a bar
+    Label("Purse", {0, 700}, {600, 120}, "41530", 60);
+    ASSERT_TRUE(renderer->DrawIfChanged());
+
+    struct Change {
+      const char* what;
+      std::function<void()> make;
+      bool small;  // worth drawing in parts
+    };
+    const Change changes[] = {
+        {"a digit", [] { Scene::Current().Find("Purse")->GetComponent<Text>()->text = "41540"; },
+         true},
+        {"a small move", [&] { over->transform()->localPosition.x += 30; }, true},
+        {"a turn", [&] { turned->transform()->localEulerAngles.z = 40; }, true},
+        {"a pulse",
+         [&] {
+           turned->transform()->localScale = {1.12f, 1.12f, 1};
+         },
+         true},
+        {"a move across the bar", [&] { edge->transform()->localPosition.x = 560; }, true},
+        {"the same place, another order", [&] { square->SetAsLastSibling(); }, true},
+        {"gone", [&] { over->SetActive(false); }, true},
+        {"back, faded",
+         [&] {
+           over->SetActive(true);
+           over->GetComponent<Image>()->color.a = 0.5f;
+         },
+         true},
+        {"new",
+         [&] {
+           Box("Coin", nullptr, {300, 0}, {80, 80}, kGreen);
+         },
+         true},
+        {"most of the canvas",
+         [&] {
+           square->transform()->localScale = {6, 6, 1};
+         },
+         false},
+    };
+    for (const Change& change : changes) {
+      change.make();
+      const size_t partialBefore = renderer->stats().partialFrames;
+      ASSERT_TRUE(renderer->DrawIfChanged()) << setting.what << ", " << change.what;
+      const std::vector<Uint32> parts = Snapshot();
+      const bool drewParts = renderer->stats().partialFrames > partialBefore;
+      EXPECT_EQ(drewParts, change.small) << setting.what << ", " << change.what;
+      EXPECT_EQ(!renderer->ChangedAreas().empty(), drewParts);
+      long long area = 0;
+      for (const SDL_Rect& r : renderer->ChangedAreas()) area += static_cast<long long>(r.w) * r.h;
+      EXPECT_LE(area * 2, static_cast<long long>(Width()) * Height()) << change.what;
+      renderer->Draw();
+      EXPECT_TRUE(Snapshot() == parts) << setting.what << ", " << change.what
+                                       << ": drawn in parts, the frame differs from a whole one";
+    }
+  }
 }
 
 TEST_F(RendererTest, SceneCameraDecidesTheCanvasSize) {
