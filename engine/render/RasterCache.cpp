@@ -83,13 +83,17 @@ void TrimOnce(const std::filesystem::path& folder) {
   }
   namespace fs = std::filesystem;
   std::error_code ec;
-  std::vector<std::tuple<fs::file_time_type, std::uintmax_t, fs::path>> files;
+  // (when written, seconds and nanoseconds; size; file), from one stat a file: the folder
+  // holds hundreds, and this runs in the first frame of every start that stores a text.
+  std::vector<std::tuple<std::pair<long, long>, std::uintmax_t, fs::path>> files;
   std::uintmax_t total = 0;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     if (entry.path().extension() != ".raw") continue;
-    std::uintmax_t size = entry.file_size(ec);
-    if (ec) continue;
-    files.emplace_back(entry.last_write_time(ec), size, entry.path());
+    struct stat st {};
+    if (stat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    files.emplace_back(std::pair<long, long>{st.st_mtim.tv_sec, st.st_mtim.tv_nsec}, size,
+                       entry.path());
     total += size;
   }
   if (total <= RasterCache::kBudgetBytes) return;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -61,6 +62,33 @@ TEST_F(RasterCacheTest, AStoredPictureComesBackOnlyForTheSameBytesAndSize) {
     std::filesystem::resize_file(entry.path(), 20);
   }
   EXPECT_EQ(RasterCache::Load(svg, 7, 5), nullptr);
+  SDL_FreeSurface(original);
+}
+
+// Read into pixels the caller holds (a locked texture), rows wider than the picture: only its
+// own size is read, and a miss or a longer file leaves the caller to make the picture.
+TEST_F(RasterCacheTest, APictureIsReadIntoTheCallersPixelsOnlyAtItsSize) {
+  const std::string svg = "<svg width='7' height='5'/>";
+  SDL_Surface* original = Picture(7, 5);
+  const int pitch = 12 * 4;
+  std::vector<Uint32> pixels(12 * 5, 0xDEADBEEFu);
+  EXPECT_FALSE(RasterCache::Has(svg, 7, 5));
+  EXPECT_FALSE(RasterCache::LoadInto(svg, 7, 5, pixels.data(), pitch));
+  RasterCache::Store(svg, 7, 5, original);
+  EXPECT_TRUE(RasterCache::Has(svg, 7, 5));
+  ASSERT_TRUE(RasterCache::LoadInto(svg, 7, 5, pixels.data(), pitch));
+  for (int y = 0; y < 5; ++y) {
+    EXPECT_EQ(0, std::memcmp(&pixels[y * 12],
+                             static_cast<char*>(original->pixels) + y * original->pitch, 7 * 4));
+    EXPECT_EQ(pixels[y * 12 + 7], 0xDEADBEEFu) << "past the picture's own row";
+  }
+  EXPECT_FALSE(RasterCache::Has(svg, 5, 7));
+  EXPECT_FALSE(RasterCache::LoadInto(svg, 5, 7, pixels.data(), pitch)) << "another size";
+  EXPECT_FALSE(RasterCache::LoadInto(svg, 7, 5, pixels.data(), 6 * 4)) << "rows too short";
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    std::ofstream(entry.path(), std::ios::app) << "trailing";
+  }
+  EXPECT_FALSE(RasterCache::Has(svg, 7, 5)) << "a file of another length";
   SDL_FreeSurface(original);
 }
 
