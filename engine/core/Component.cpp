@@ -18,10 +18,6 @@ void Component::WatchDrawnFields() {
   Redraw::Watch(*this);
 }
 
-RectTransform* Component::transform() const {
-  return owner_ ? owner_->transform() : nullptr;
-}
-
 std::string Component::TypeName() const {
   return BehaviourRegistry::NameOf(typeid(*this));
 }

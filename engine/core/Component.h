@@ -27,7 +27,7 @@ class Component : public Object {
  public:
   ~Component() override;
   GameObject* gameObject() const { return owner_; }
-  RectTransform* transform() const;
+  RectTransform* transform() const { return rect_; }
   // The name the behaviour registry knows this type by ("Image", "TankStage", ...).
   std::string TypeName() const;
 
@@ -52,6 +52,9 @@ class Component : public Object {
   friend class GameObject;
   friend class Redraw;
   GameObject* owner_ = nullptr;
+  // The owner's placement, kept beside the owner: behaviours and tweens reach it every frame,
+  // and an object keeps its RectTransform for life.
+  RectTransform* rect_ = nullptr;
   std::uint64_t drawnDigest_ = 0;  // as the last redraw check saw it
   std::int32_t watchSlot_ = -1;    // in the redraw check's list; -1: not watched
 };

@@ -13,6 +13,7 @@ namespace engine {
 GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {
   auto rect = std::make_unique<RectTransform>();
   rect->owner_ = this;
+  rect->rect_ = rect.get();
   rect_ = rect.get();
   components_.push_back(std::move(rect));
 }
@@ -90,6 +91,7 @@ void GameObject::SetActive(bool active) {
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->owner_ = this;
+  raw->rect_ = rect_;
   components_.push_back(std::move(component));
   if (auto* b = dynamic_cast<Behaviour*>(raw); b && inScene_ && activeInHierarchy()) {
     Scene::Current().EnableBehaviour(*b);

@@ -22,8 +22,11 @@ void Collect(GameObject& object, bool activeOnly, std::vector<std::shared_ptr<Li
   for (const auto& child : object.children()) Collect(*child, activeOnly, out);
 }
 
+Behaviour* AsBehaviour(const LifeBlock& life) {
+  return life.object ? static_cast<Behaviour*>(static_cast<Component*>(life.object)) : nullptr;
+}
 Behaviour* AsBehaviour(const std::shared_ptr<LifeBlock>& life) {
-  return life->object ? static_cast<Behaviour*>(static_cast<Component*>(life->object)) : nullptr;
+  return AsBehaviour(*life);
 }
 }  // namespace
 
@@ -222,14 +225,18 @@ void Scene::RunPass(PassList& list, unsigned pass, const char* what,
                     void (Behaviour::*callback)()) {
   if (passesChanged_) RebuildPasses();
   for (size_t i = 0; i < list.size(); ++i) {
-    std::shared_ptr<LifeBlock> life = list[i];  // the list may be cleared by a callback
-    Behaviour* b = AsBehaviour(life);
+    // The list keeps the life block alive through the call: a callback can change what the next
+    // passes hold (the lists are built again before the next pass), but only empty this one, by
+    // clearing the scene, and then the pass stops.
+    LifeBlock* life = list[i].get();
+    Behaviour* b = AsBehaviour(*life);
     // Enabled and active in the hierarchy, read off the behaviour itself: every way it can stop
     // being so (disabled, its object or a parent made inactive or taken out of the scene)
     // calls OnDisable first, so no walk up its parents is needed.
     if (!b || !(b->passes_ & pass) || !b->enabledCalled_) continue;
     SafeCall(*b, what, [b, callback] { (b->*callback)(); });
-    if ((b = AsBehaviour(life)) && !(b->passes_ & pass)) passesChanged_ = true;  // it has none
+    if (i >= list.size()) break;
+    if ((b = AsBehaviour(*life)) && !(b->passes_ & pass)) passesChanged_ = true;  // it has none
   }
 }
 

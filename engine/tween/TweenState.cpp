@@ -33,10 +33,10 @@ bool IsGraphicProperty(TweenProperty p) {
 TweenState::TweenState(const Component& targetComponent, TweenProperty prop, Values toValue,
                        float seconds)
     : target(targetComponent.Life()),
-      property(prop),
-      to(toValue),
+      bornFrame(Time::frameCount()),
       duration(std::isfinite(seconds) && seconds > 0 ? seconds : 0.0f),
-      bornFrame(Time::frameCount()) {}
+      property(prop),
+      to(toValue) {}
 
 Component* TweenState::TargetComponent() const {
   return target && target->object ? static_cast<Component*>(target->object) : nullptr;

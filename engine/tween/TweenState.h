@@ -46,17 +46,16 @@ struct TweenState {
 
   Component* TargetComponent() const;
 
+  // What every frame reads comes first, so that a running tween is read from few cache lines.
   std::shared_ptr<LifeBlock> target;
-  TweenProperty property;
-  Values to;
+  long bornFrame;  // the frame it was made in: it moves from the next frame on
   float duration;
   float delay = 0;
-  Ease ease = Ease::OutQuad;
   int loops = 1;  // runs in all; -1 for ever
+  TweenProperty property;
+  Ease ease = Ease::OutQuad;
   LoopType loopType = LoopType::Restart;
   bool relative = false;
-  std::function<void()> onComplete;
-  long bornFrame;  // the frame it was made in: it moves from the next frame on
   bool active = true;
   bool sequenced = false;  // a sequence moves it on, not the runner
 
@@ -68,11 +67,15 @@ struct TweenState {
   int Width() const;
   Values FinalValue() const;
 
-  double elapsed_ = 0;
   bool started_ = false;
+  double elapsed_ = 0;
   Values from_{};
-  Values end_{};
   Values delta_{};
+  Values end_{};
+
+ public:
+  Values to;
+  std::function<void()> onComplete;
 };
 
 }  // namespace engine

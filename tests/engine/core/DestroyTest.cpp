@@ -123,6 +123,22 @@ TEST_F(DestroyTest, ABehaviourDestroyingItsOwnObjectInUpdate) {
   }
 }
 
+// The whole scene cleared from inside an update (a run ended from a behaviour): the pass stops
+// there, and the behaviours it took down get no update.
+TEST_F(DestroyTest, ClearingTheSceneFromAnUpdateEndsThePass) {
+  AddProbe("First", "first", nullptr,
+           [&](Probe& p) { p.onUpdate = [this](Probe&) { scene().Clear(); }; });
+  AddProbe("Second", "second");
+  TakeTrace();
+  Frames(1);
+  // The scene goes last root first.
+  EXPECT_EQ(TakeTrace(), (Lines{"first.Start", "second.Start", "first.Update", "second.OnDisable",
+                                "second.OnDestroy", "first.OnDisable", "first.OnDestroy"}));
+  EXPECT_TRUE(scene().Roots().empty());
+  Frames(1);
+  EXPECT_TRUE(TakeTrace().empty());
+}
+
 TEST_F(DestroyTest, DestroyingTwiceDestroysOnce) {
   GameObject* parent = scene().CreateGameObject("Parent");
   parent->AddComponent<Probe>()->label = "parent";
