@@ -1,6 +1,8 @@
 #include "engine/core/Redraw.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/Component.h"
 
@@ -19,13 +21,42 @@ Redraw::Digest& Redraw::Digest::Add(float a, float b) {
 }
 
 bool Redraw::Take() {
-  bool changed = marked_;
-  marked_ = false;
-  for (Component* c : Watched()) {
+  if (marked_) {
+    marked_ = false;
+    stale_ = true;
+    return true;
+  }
+  auto& watched = Watched();
+  auto changedSince = [](Component* c) {
     const std::uint64_t digest = c->DrawnDigest();
-    if (digest != c->drawnDigest_) {
-      c->drawnDigest_ = digest;
-      changed = true;
+    if (digest == c->drawnDigest_) return false;
+    c->drawnDigest_ = digest;
+    return true;
+  };
+  // What changed at the last full look (an animation) is likely to change again: one change is
+  // enough to draw the frame, so a screen with a pulsing button reads one digest a frame, not
+  // all of them.
+  const size_t hot = std::min(watched.size(), kHotSlots);
+  bool hotChanged = false;
+  for (size_t i = 0; i < hot; ++i) hotChanged = changedSince(watched[i]) || hotChanged;
+  if (hotChanged) {
+    stale_ = true;
+    return true;
+  }
+  // A full look: digests left unread while frames were drawn may have changed and changed back
+  // since, so after them it says true once more (the renderer's own comparison then finds
+  // whether the window shows something else).
+  bool changed = stale_;
+  stale_ = false;
+  size_t front = 0;
+  for (size_t i = 0; i < watched.size(); ++i) {
+    if (!changedSince(watched[i])) continue;
+    changed = true;
+    if (front < kHotSlots) {
+      std::swap(watched[front], watched[i]);
+      watched[front]->watchSlot_ = static_cast<std::int32_t>(front);
+      watched[i]->watchSlot_ = static_cast<std::int32_t>(i);
+      ++front;
     }
   }
   return changed;

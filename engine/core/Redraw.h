@@ -6,8 +6,9 @@
 // place among their siblings) mark it where they happen. Placements and looks are plain fields
 // that any code may write (a tween, a layout, a behaviour's update), so they are not marked:
 // every component with such fields (a placement, a picture, a text) gives a digest of them, and
-// Take compares each digest with the one it gave the time before. That check reads a few words
-// per component and allocates nothing.
+// Take compares digests with the ones they gave the time before. That check reads a few words
+// per component and allocates nothing; while something animates it reads only the components
+// that changed last.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -21,7 +22,8 @@ class Redraw {
   // Something changed that no digest shows (the tree, the GUI labels, the window).
   static void Mark() { marked_ = true; }
   // True when anything may have changed since the last call: a mark, or a watched component
-  // whose digest moved (or that came or went). Every digest is brought up to date.
+  // whose digest moved (or that came or went). After a true, a later call may say true once
+  // more without a new change (for digests it did not read); once nothing changes it says false.
   static bool Take();
 
   // Components whose fields change the picture join when made and leave when deleted.
@@ -47,7 +49,9 @@ class Redraw {
 
  private:
   static std::vector<Component*>& Watched();
+  static constexpr size_t kHotSlots = 8;  // the front of the list: what changed last
   static inline bool marked_ = true;
+  static inline bool stale_ = false;  // digests went unread since the last full look
 };
 
 }  // namespace engine

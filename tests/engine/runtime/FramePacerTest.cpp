@@ -36,6 +36,7 @@ class SimulatedLoop final : public FramePacer::Loop {
   std::function<void()> onInput;
   std::vector<double> waits;
   long steps = 0, presents = 0, drawn = 0, pumps = 0;
+  bool lastChanged = false;
 
   double Now() override { return clock; }
   bool Wait(double seconds) override {
@@ -62,9 +63,9 @@ class SimulatedLoop final : public FramePacer::Loop {
   }
   bool Present() override {
     ++presents;
-    const bool changed = Redraw::Take();
-    drawn += changed ? 1 : 0;
-    return changed;
+    lastChanged = Redraw::Take();
+    drawn += lastChanged ? 1 : 0;
+    return lastChanged;
   }
 
  private:
@@ -189,12 +190,16 @@ TEST_F(FramePacerTest, IdleWaitsReachToTheNextTimerAndNoFurther) {
   FramePacer pacer(loop, kFrame);
   pacer.Turn();  // the first step runs at once
   EXPECT_TRUE(loop.waits.empty());
-  pacer.Turn();  // nothing changed: the pacer now knows it is idle
-  ASSERT_EQ(loop.steps, 2);
-
+  EXPECT_EQ(loop.steps, 1);
+  // Turns until one draws nothing: from then on the pacer knows it is idle.
+  auto settle = [&] {
+    for (int i = 0; i < 10 && (loop.drawn == 0 || loop.lastChanged); ++i) pacer.Turn();
+    ASSERT_FALSE(loop.lastChanged);
+  };
+  settle();
   Probe* owner = AddProbe("Owner", "owner");
-  pacer.Turn();
-  pacer.Turn();  // the new object drew once; now idle again
+  loop.lastChanged = true;
+  settle();
   owner->Invoke([] {}, 3 * kFrame);
   EXPECT_NEAR(pacer.WaitSeconds(loop.clock), 3 * kFrame, 1e-3) << "sleeps until the call";
   owner->CancelInvoke();
