@@ -64,8 +64,9 @@ struct FontconfigLibrary {
 };
 
 FontconfigLibrary& Fontconfig() {
-  static FontconfigLibrary library;
-  return library;
+  // Never destroyed: the font cache lets fontconfig go from its own destructor at exit.
+  static FontconfigLibrary* library = new FontconfigLibrary;
+  return *library;
 }
 
 // The best match fontconfig has for a pattern such as "Arial" or "sans-serif:lang=zh-cn".
