@@ -25,6 +25,10 @@ class Sprite {
   // What the renderer keys its decoded copies by: the file, or for a picture from memory a name
   // of its own, so a newer download under the same file name is never drawn as the older one.
   std::string CacheKey() const { return cacheKey_.empty() ? file.string() : cacheKey_; }
+  // The same, without a copy (valid while the sprite lives): the renderer looks it up every frame.
+  std::string_view CacheKeyView() const {
+    return cacheKey_.empty() ? std::string_view(file.native()) : std::string_view(cacheKey_);
+  }
 
   // Loads (and caches) the picture at an asset path such as "Textures/Coin"; nothing, with a
   // log line naming the path, when it is missing or its header is not a picture's.

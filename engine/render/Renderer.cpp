@@ -630,9 +630,9 @@ bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH) {
     if (!image->sprite || !image->sprite->isSvg) continue;
     auto place = Place(*image, toOutput, rect);
     if (!place) continue;
+    if (pictures_.contains(KeyViewFor(*image->sprite, place->width, place->height))) continue;
     PictureKey key = KeyFor(*image->sprite, place->width, place->height);
-    if (pictures_.count(key) ||
-        std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == key; })) {
+    if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == key; })) {
       continue;
     }
     bool standIn = NearestPicture(std::get<0>(key), 0, 0) != nullptr;
@@ -906,21 +906,28 @@ SDL_Surface* Renderer::DecodedPng(const Sprite& sprite) {
   return it->second.surface;
 }
 
-Renderer::PictureKey Renderer::KeyFor(const Sprite& sprite, int width, int height) const {
+Renderer::PictureKeyView Renderer::KeyViewFor(const Sprite& sprite, int width, int height) const {
   // A GPU scales for free and well: PNGs stay one texture at their natural size there.
-  if (!sprite.isSvg && !software_) return {sprite.CacheKey(), 0, 0};
-  return {sprite.CacheKey(), std::min(width, kMaxPictureSide), std::min(height, kMaxPictureSide)};
+  if (!sprite.isSvg && !software_) return {sprite.CacheKeyView(), 0, 0};
+  return {sprite.CacheKeyView(), std::min(width, kMaxPictureSide),
+          std::min(height, kMaxPictureSide)};
+}
+
+Renderer::PictureKey Renderer::KeyFor(const Sprite& sprite, int width, int height) const {
+  const PictureKeyView view = KeyViewFor(sprite, width, height);
+  return {std::string(std::get<0>(view)), std::get<1>(view), std::get<2>(view)};
 }
 
 Renderer::Cached* Renderer::Picture(const Sprite& sprite, int width, int height) {
+  // Found without copying the file's name: the drawn pictures are looked up every frame.
+  if (auto it = pictures_.find(KeyViewFor(sprite, width, height)); it != pictures_.end()) {
+    it->second.lastFrame = frame_;
+    return it->second.texture ? &it->second : nullptr;
+  }
   PictureKey key = KeyFor(sprite, width, height);
   width = std::get<1>(key);
   height = std::get<2>(key);
   bool atDrawnSize = width > 0;
-  if (auto it = pictures_.find(key); it != pictures_.end()) {
-    it->second.lastFrame = frame_;
-    return it->second.texture ? &it->second : nullptr;
-  }
   if (atDrawnSize && rasterisedThisFrame_ >= kRasterisationsPerFrame) {
     if (Cached* nearest = NearestPicture(std::get<0>(key), width, height)) {
       nearest->lastFrame = frame_;

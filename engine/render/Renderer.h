@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -106,7 +107,8 @@ class Renderer {
     SDL_Surface* surface = nullptr;
     unsigned long lastFrame = 0;
   };
-  using PictureKey = std::tuple<std::string, int, int>;  // file, drawn width, drawn height
+  using PictureKey = std::tuple<std::string, int, int>;           // file, drawn width, drawn height
+  using PictureKeyView = std::tuple<std::string_view, int, int>;  // to look one up
 
   // Rasterises, side by side on several threads, the SVG sizes this frame will draw that are not
   // cached yet (within the frame's budget when a near size can stand in). True when an opaque
@@ -122,6 +124,7 @@ class Renderer {
   // The picture as a texture drawn at width x height pixels; nullptr when it cannot be had.
   Cached* Picture(const Sprite& sprite, int width, int height);
   PictureKey KeyFor(const Sprite& sprite, int width, int height) const;
+  PictureKeyView KeyViewFor(const Sprite& sprite, int width, int height) const;
   // Makes a texture of the surface (freed when owned) and caches it; nullptr for no surface.
   Cached* Store(const PictureKey& key, SDL_Surface* surface, bool owned);
   // Keeps a picture's texture (null: it cannot be drawn) under its key.
@@ -148,7 +151,7 @@ class Renderer {
   bool standInsLeft_ = false;
   size_t pictureBytes_ = 0;
   Stats stats_;
-  std::map<PictureKey, Cached> pictures_;
+  std::map<PictureKey, Cached, std::less<>> pictures_;
   std::map<std::string, Decoded> decoded_;
   std::unordered_map<std::string, Cached> texts_;
   // Each Text's inputs as it was drawn last, with the key and tint they gave.
