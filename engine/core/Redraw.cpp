@@ -9,8 +9,9 @@
 namespace engine {
 
 std::vector<Component*>& Redraw::Watched() {
-  static std::vector<Component*> watched;
-  return watched;
+  // Never destroyed: objects kept in other statics may still leave it at exit.
+  static auto* watched = new std::vector<Component*>();
+  return *watched;
 }
 
 Redraw::Digest& Redraw::Digest::Add(float a, float b) {
