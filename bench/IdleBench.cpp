@@ -3,7 +3,8 @@
 // window at 60 frames a second, for the same time and on the same software renderer. Each runs
 // as a whole process (the game's start-up is included, a second or so of CPU-free waiting for
 // the first seconds of a long run); both measures are run in turn, in pairs, so they meet the
-// same load on a shared machine. Goal: at most 3 % of one core.
+// same load on a shared machine. Goal: at most 3 % of one core. The game also runs a third as
+// long, and the difference of its two runs is the idle screen after start-up.
 //
 // Needs a display: without DISPLAY it runs itself again under xvfb-run.
 //   IdleBench [--seconds S] [--rounds N] [--tankmerge PATH] [--minimal PATH]
@@ -43,15 +44,21 @@ int main(int argc, char** argv) {
   const std::vector<std::string> software{"SDL_RENDER_DRIVER=software",
                                           "SDL_FRAMEBUFFER_ACCELERATION=0"};
   bool ok = MakeBoardOfTwelve(tankmerge, work, data, error);
-  std::vector<double> game, plain;
+  std::vector<double> game, plain, settled;
   for (int r = 0; r < rounds && ok; ++r) {
-    Sample g, m;
+    Sample g, m, shortRun;
+    // A run a third as long too: the difference of the two is the idle screen alone, without
+    // the start-up both runs pay.
     ok = RunOnce({tankmerge, "--data-dir", data.string()}, software, work / "game.log", g, error,
                  seconds) &&
-         RunOnce({minimal, std::to_string(seconds)}, software, work / "minimal.log", m, error);
+         RunOnce({minimal, std::to_string(seconds)}, software, work / "minimal.log", m, error) &&
+         RunOnce({tankmerge, "--data-dir", data.string()}, software, work / "game.log", shortRun,
+                 error, seconds / 3);
     if (ok) {
       game.push_back(100.0 * g.cpuMillis / g.millis);
       plain.push_back(100.0 * m.cpuMillis / m.millis);
+      settled.push_back(100.0 * (g.cpuMillis - shortRun.cpuMillis) /
+                        std::max(1.0, g.millis - shortRun.millis));
     }
   }
   std::error_code ec;
@@ -60,9 +67,11 @@ int main(int argc, char** argv) {
     std::cerr << "IdleBench: " << error << "\n";
     return 1;
   }
-  double g = Median(game), m = Median(plain);
+  double g = Median(game), m = Median(plain), idle = Median(settled);
   std::printf("idle main screen in a window over %.0f s (median of %d rounds):\n", seconds, rounds);
   std::printf("  tankmerge                     %5.1f %% of one core (goal: at most 3)\n", g);
   std::printf("  plain 60-fps clear and present %5.1f %% of one core  ratio %.1f\n", m, g / m);
+  std::printf("  tankmerge after start-up       %5.1f %% of one core  ratio %.1f\n", idle,
+              idle / m);
   return 0;
 }
