@@ -9,19 +9,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "engine/assets/Templates.h"
-#include "engine/audio/Audio.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Log.h"
-#include "engine/platform/Screen.h"
+#include "bench/MainSceneBoot.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/store/KeyValueStore.h"
-#include "engine/time/WallClock.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -68,35 +61,8 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = bench::MainSceneBoot::kFrameSeconds;
 constexpr int kCountedFrames = 600;
-
-// A data folder of its own, removed afterwards.
-struct DataFolder {
-  DataFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tankmerge-bench-XXXXXX");
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~DataFolder() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-  std::filesystem::path path;
-};
-
-// The main scene as the headless game starts it, run until its start-up is over.
-bool Boot(const std::filesystem::path& data) {
-  engine::Log::SetQuiet(true);
-  engine::Runtime::Reset();
-  engine::Audio::UseHeadless(true);
-  engine::Screen::SetSize(1080, 1920);
-  engine::Application::SetPersistentDataPath(data);
-  engine::WallClock::Set(engine::WallClock::FromLocal({2027, 1, 5, 10, 0, 0}));
-  if (!engine::KeyValueStore::Open(data / "records.db")) return false;
-  if (!engine::Templates::Instantiate("Prefabs/Main", nullptr)) return false;
-  for (int i = 0; i < 300; ++i) engine::Runtime::Frame(kFrame);
-  return true;
-}
 
 struct AllocationFigures {
   long median = -1;
@@ -144,8 +110,8 @@ class FrameReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  DataFolder data;
-  if (data.path.empty() || !Boot(data.path)) {
+  bench::MainSceneBoot scene;
+  if (!scene.ok()) {
     std::fprintf(stderr, "MainSceneBench: the main scene did not come up\n");
     return 1;
   }
@@ -154,8 +120,6 @@ int main(int argc, char** argv) {
   FrameReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  engine::Runtime::Reset();
-  engine::KeyValueStore::Close();
   std::printf(
       "idle frame of the main scene: %ld heap allocations (median of %d frames; goal: 0); "
       "%d frames allocated, at most %ld (the purse's beat)\n",

@@ -8,59 +8,21 @@
 // Goal: the renderer takes at most 1.2 times the raw replay.
 //   RenderReplayBench [--rounds N]
 #include <SDL2/SDL.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/assets/Templates.h"
-#include "engine/audio/Audio.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Log.h"
+#include "bench/MainSceneBoot.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Renderer.h"
-#include "engine/runtime/Runtime.h"
-#include "engine/store/KeyValueStore.h"
-#include "engine/time/WallClock.h"
 
 namespace {
 
 using engine::Renderer;
-
-constexpr float kFrame = 1.0f / 60.0f;
-
-struct DataFolder {
-  DataFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tankmerge-bench-XXXXXX");
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~DataFolder() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-  std::filesystem::path path;
-};
-
-// The main scene with twelve tanks on the board, run until its start-up is over.
-bool Boot(const std::filesystem::path& data) {
-  engine::Log::SetQuiet(true);
-  engine::Runtime::Reset();
-  engine::Audio::UseHeadless(true);
-  engine::Application::SetPersistentDataPath(data);
-  engine::WallClock::Set(engine::WallClock::FromLocal({2027, 1, 5, 10, 0, 0}));
-  if (!engine::KeyValueStore::Open(data / "records.db")) return false;
-  for (int slot = 1; slot <= 12; ++slot) {
-    engine::KeyValueStore::SetInt("stage" + std::to_string(slot), slot % 9 + 1);
-  }
-  if (!engine::Templates::Instantiate("Prefabs/Main", nullptr)) return false;
-  for (int i = 0; i < 300; ++i) engine::Runtime::Frame(kFrame);
-  return true;
-}
 
 struct Target {
   SDL_Surface* surface = nullptr;
@@ -161,8 +123,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::string(argv[i]) == "--rounds") rounds = std::max(1, std::atoi(argv[i + 1]));
   }
-  DataFolder data;
-  if (data.path.empty() || !Boot(data.path)) {
+  bench::MainSceneBoot scene(12);
+  if (!scene.ok()) {
     std::fprintf(stderr, "RenderReplayBench: the main scene did not come up\n");
     return 1;
   }
@@ -175,7 +137,5 @@ int main(int argc, char** argv) {
         "ratio %.2f (goal: at most 1.2)\n",
         w, h, f.renderer, f.commands, f.raw, f.ratio);
   }
-  engine::Runtime::Reset();
-  engine::KeyValueStore::Close();
   return 0;
 }
