@@ -109,6 +109,19 @@ class Renderer {
   };
   using PictureKey = std::tuple<std::string, int, int>;           // file, drawn width, drawn height
   using PictureKeyView = std::tuple<std::string_view, int, int>;  // to look one up
+  // Orders keys and their views alike (as views, so every compiler compares the same types),
+  // so that a lookup needs no copy of the file name.
+  struct PictureKeyLess {
+    using is_transparent = void;
+    static PictureKeyView View(const PictureKey& k) {
+      return {std::get<0>(k), std::get<1>(k), std::get<2>(k)};
+    }
+    static PictureKeyView View(const PictureKeyView& k) { return k; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return View(a) < View(b);
+    }
+  };
 
   // Rasterises, side by side on several threads, the SVG sizes this frame will draw that are not
   // cached yet (within the frame's budget when a near size can stand in). True when an opaque
@@ -151,7 +164,7 @@ class Renderer {
   bool standInsLeft_ = false;
   size_t pictureBytes_ = 0;
   Stats stats_;
-  std::map<PictureKey, Cached, std::less<>> pictures_;
+  std::map<PictureKey, Cached, PictureKeyLess> pictures_;
   std::map<std::string, Decoded> decoded_;
   std::unordered_map<std::string, Cached> texts_;
   // Each Text's inputs as it was drawn last, with the key and tint they gave.
