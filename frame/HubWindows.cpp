@@ -1,6 +1,7 @@
 #include "frame/HubWindows.h"
 
 #include <array>
+#include <utility>
 
 #include "base/DDD.h"
 
@@ -15,8 +16,12 @@ std::array<std::function<void()>, kKinds>& Openers() {
 }  // namespace
 
 bool HubWindows::Register(Kind kind, std::function<void()> open) {
-  Openers()[static_cast<size_t>(kind)] = std::move(open);
+  Replace(kind, std::move(open));
   return true;
+}
+
+std::function<void()> HubWindows::Replace(Kind kind, std::function<void()> open) {
+  return std::exchange(Openers()[static_cast<size_t>(kind)], std::move(open));
 }
 
 bool HubWindows::Open(Kind kind) {

@@ -2,7 +2,9 @@
 // while a board tank is dragged.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "economy/TankUI.h"
@@ -85,8 +87,18 @@ TEST_F(InfoUITest, WindowButtonsOpenTheRegisteredWindowsExceptDuringADrag) {
       {HubWindows::Kind::FuBen, "BtnFuBen"},
       {HubWindows::Kind::XunZhang, "BtnXunZhang"},
       {HubWindows::Kind::MoreGold, "BtnInvest"}};
+  // Stand-ins for the four windows; the real openers come back afterwards (also when an
+  // assertion ends the test early), since the tests after this one open the real windows.
+  struct StandIns {
+    std::vector<std::pair<HubWindows::Kind, std::function<void()>>> real;
+    ~StandIns() {
+      for (auto& [kind, open] : real) HubWindows::Replace(kind, std::move(open));
+    }
+  } standIns;
   for (const auto& [kind, name] : buttons) {
-    HubWindows::Register(kind, [&opened, name = std::string(name)] { opened.push_back(name); });
+    standIns.real.emplace_back(kind, HubWindows::Replace(kind, [&opened, name = std::string(name)] {
+                                 opened.push_back(name);
+                               }));
   }
   PutBoard({{1, 3}});
   BootScreen();
@@ -99,7 +111,6 @@ TEST_F(InfoUITest, WindowButtonsOpenTheRegisteredWindowsExceptDuringADrag) {
   for (const auto& [kind, name] : buttons) TapWithSecondFinger(std::string("//") + name);
   Release(ScreenPointOf("//TankStage5"));
   EXPECT_TRUE(opened.empty());
-  for (const auto& [kind, name] : buttons) HubWindows::Register(kind, {});
 }
 
 TEST_F(InfoUITest, PressingSettingsTwiceShowsTheSameWindow) {
