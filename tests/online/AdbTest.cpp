@@ -14,6 +14,7 @@
 #include "engine/render/PngWriter.h"
 #include "frame/GameData.h"
 #include "tables/TankData.h"
+#include "tests/engine/CaseName.h"
 #include "tests/online/OnlineFixture.h"
 
 namespace tankmerge::test {
@@ -107,6 +108,8 @@ TEST_F(AdbTest, AFreshInstallShowsTheFirstAdvertFourSecondsThenPaysOnce) {
   EXPECT_EQ(Find("//AdbUI"), nullptr);
   EXPECT_EQ(CommonFunc::GetStoreInt("AdbOpenCount"), 1);
 }
+
+using engine::test::PrintTo;
 
 struct PictureFitCase {
   const char* name;

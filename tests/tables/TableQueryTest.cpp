@@ -12,6 +12,7 @@
 #include "tables/InvestData.h"
 #include "tables/LevelData.h"
 #include "tables/TankData.h"
+#include "tests/engine/CaseName.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -208,6 +209,8 @@ TEST_F(TableQueryTest, AMissingTableReadsEmptyAndSaysWhichAsset) {
   EXPECT_TRUE(LevelData::GetTanks(1).empty());
   EXPECT_TRUE(Logged("kv table DataAssets/JT/LevelTableManager is missing"));
 }
+
+using engine::test::PrintTo;
 
 struct BrokenAsset {
   const char* name;

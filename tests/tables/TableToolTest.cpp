@@ -14,6 +14,7 @@
 #include "base/LocalizeType.h"
 #include "tables/LevelData.h"
 #include "tables/TankData.h"
+#include "tests/engine/CaseName.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -219,6 +220,8 @@ TEST_F(TableToolTest, AFormulaWithoutASavedValueIsNamedAsSuch) {
     EXPECT_FALSE(fs::exists(Asset("JT", "TankTableManager")));
   }
 }
+
+using engine::test::PrintTo;
 
 struct BadCell {
   const char* name;

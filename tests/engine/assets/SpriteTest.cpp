@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/engine/CaseName.h"
 #include "tests/engine/render/RenderFixture.h"
 
 namespace engine::test {
@@ -24,6 +25,8 @@ TEST_F(SpriteTest, PngKnowsItsNaturalSizeAndIsLoadedOnce) {
   EXPECT_EQ(Sprite::Load("Textures/Tank/Tank1"), sprite);
   EXPECT_TRUE(warnings.empty());
 }
+
+using engine::test::PrintTo;
 
 struct SvgCase {
   const char* name;

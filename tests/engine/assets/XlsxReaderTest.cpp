@@ -2,6 +2,7 @@
 // the test, with shared strings and, in constant-memory mode, inline strings) and the hand-built
 // fixtures of tests/data/xlsx (made part by part by make_fixtures.py).
 #include "engine/assets/XlsxReader.h"
+#include "tests/engine/CaseName.h"
 
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
@@ -197,6 +198,8 @@ TEST(XlsxReaderFixture, AFormulaWithoutASavedResultHasNoValueButIsMarked) {
   EXPECT_FALSE(r.At(3, 1).formula);
   ExpectNumber(r, 4, 3, 10);
 }
+
+using engine::test::PrintTo;
 
 struct BadWorkbook {
   const char* name;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Transform.h"
+#include "tests/engine/CaseName.h"
 #include "tests/engine/core/SceneFixture.h"
 
 namespace engine {
@@ -92,6 +93,8 @@ TEST_F(HierarchyTest, SiblingOrderMovesOneChildAndKeepsTheOthersInOrder) {
 }
 
 // The parent sits at (100, 50), turned 90 degrees and scaled 2.
+using engine::test::PrintTo;
+
 struct ReparentCase {
   const char* name;
   bool worldPositionStays;

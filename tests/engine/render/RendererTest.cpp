@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ui/Camera.h"
+#include "tests/engine/CaseName.h"
 #include "tests/engine/render/RenderFixture.h"
 
 namespace engine::test {
@@ -39,6 +40,8 @@ TEST_F(RendererTest, PictureIsStretchedOverItsRectangle) {
   EXPECT_EQ(At(-220, 0), kBlack);
   EXPECT_EQ(At(0, 220), kBlack);
 }
+
+using engine::test::PrintTo;
 
 struct ColourCase {
   const char* name;

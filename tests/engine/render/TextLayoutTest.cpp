@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "engine/text/Utf8.h"
+#include "tests/engine/CaseName.h"
 
 namespace engine {
 namespace {
+
+using engine::test::PrintTo;
 
 struct BreakCase {
   const char* name;
