@@ -7,11 +7,13 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/time/TimerQueue.h"
+#include "engine/tween/Tweens.h"
 
 namespace engine {
 
 Component::~Component() {
   Redraw::Unwatch(*this);
+  if (tweenSlot_ >= 0) Tweens::TargetDestroyed(*this);
 }
 
 void Component::WatchDrawnFields() {

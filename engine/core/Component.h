@@ -51,12 +51,14 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Redraw;
+  friend struct TweenLinks;  // the tween runner's list of a target's tweens
   GameObject* owner_ = nullptr;
   // The owner's placement, kept beside the owner: behaviours and tweens reach it every frame,
   // and an object keeps its RectTransform for life.
   RectTransform* rect_ = nullptr;
   std::uint64_t drawnDigest_ = 0;  // as the last redraw check saw it
   std::int32_t watchSlot_ = -1;    // in the redraw check's list; -1: not watched
+  std::int32_t tweenSlot_ = -1;    // the first of its tweens in the tween runner; -1: none
 };
 
 // The component as a T, or nullptr when it is not one.

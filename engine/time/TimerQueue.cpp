@@ -16,13 +16,13 @@ namespace {
 constexpr double kDueEpsilon = 1e-6;
 }  // namespace
 
-std::string TimerQueue::OwnerName(const Entry& e) {
-  Object* owner = e.owner ? e.owner->object : nullptr;
-  if (auto* c = dynamic_cast<Component*>(owner)) {
+std::string TimerQueue::OwnerName(const std::shared_ptr<LifeBlock>& owner, bool owned) {
+  Object* o = owner ? owner->object : nullptr;
+  if (auto* c = dynamic_cast<Component*>(o)) {
     return c->TypeName() + " on " + (c->gameObject() ? c->gameObject()->Path() : "?");
   }
-  if (auto* o = dynamic_cast<GameObject*>(owner)) return o->Path();
-  return e.owned ? "a destroyed object" : "the run";
+  if (auto* g = dynamic_cast<GameObject*>(o)) return g->Path();
+  return owned ? "a destroyed object" : "the run";
 }
 
 TimerQueue& TimerQueue::Instance() {
@@ -30,83 +30,111 @@ TimerQueue& TimerQueue::Instance() {
   return queue;
 }
 
+bool TimerQueue::Alive(const Entry& e) {
+  return !e.cancelled && (!e.owned || (e.owner && e.owner->object));
+}
+
+TimerQueue::Entry* TimerQueue::Find(int id) {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                             [](const Entry& e, int wanted) { return e.id < wanted; });
+  return it != entries_.end() && it->id == id ? &*it : nullptr;
+}
+
+int TimerQueue::Add(const std::shared_ptr<LifeBlock>& owner, std::function<void()> call,
+                    float delay, float period) {
+  const int id = nextId_++;
+  entries_.push_back(Entry{Time::timeAsDouble() + std::max(0.0f, delay), Time::frameCount(), id,
+                           period, owner != nullptr, false, owner, std::move(call)});
+  return id;
+}
+
 int TimerQueue::AddRepeating(const std::shared_ptr<LifeBlock>& owner, std::function<void()> call,
                              float firstDelay, float period) {
-  auto e = std::make_shared<Entry>(Entry{nextId_++, owner, owner != nullptr, std::move(call),
-                                         Time::timeAsDouble() + std::max(0.0f, firstDelay),
-                                         std::max(period, 1e-4f), Time::frameCount()});
-  int id = e->id;
-  entries_.push_back(std::move(e));
-  return id;
+  return Add(owner, std::move(call), firstDelay, std::max(period, 1e-4f));
 }
 
 int TimerQueue::AddDelayed(const std::shared_ptr<LifeBlock>& owner, std::function<void()> call,
                            float delay) {
-  auto e = std::make_shared<Entry>(Entry{nextId_++, owner, owner != nullptr, std::move(call),
-                                         Time::timeAsDouble() + std::max(0.0f, delay), 0.0f,
-                                         Time::frameCount()});
-  int id = e->id;
-  entries_.push_back(std::move(e));
-  return id;
+  return Add(owner, std::move(call), delay, 0.0f);
 }
 
 void TimerQueue::Cancel(int id) {
-  for (auto& e : entries_) {
-    if (e->id == id) e->cancelled = true;
-  }
+  if (Entry* e = Find(id)) e->cancelled = true;
 }
 
 void TimerQueue::CancelOwnedBy(const Object* owner) {
+  if (!owner) return;
+  const LifeBlock* life = owner->Life().get();
   for (auto& e : entries_) {
-    if (e->owned && e->owner && e->owner->object == owner) e->cancelled = true;
+    if (e.owned && e.owner.get() == life) e.cancelled = true;
   }
 }
 
 void TimerQueue::Tick() {
   const double now = Time::timeAsDouble() + kDueEpsilon;
   const long frame = Time::frameCount();
-  auto alive = [](const Entry* e) {
-    return !e->cancelled && (!e->owned || (e->owner && e->owner->object));
-  };
   // Earliest due first; among equal times, the one asked for first.
-  auto later = [](const std::shared_ptr<Entry>& a, const std::shared_ptr<Entry>& b) {
-    return a->due != b->due ? a->due > b->due : a->id > b->id;
+  auto later = [](const Due& a, const Due& b) {
+    return a.due != b.due ? a.due > b.due : a.id > b.id;
   };
+  // The scan reads only the entries themselves; whether a due one's owner still lives is asked
+  // when its turn comes. Meanwhile the owners' memory is asked for, a step along the chain per
+  // pass, so that a queue bigger than the cache does not wait for each owner in turn.
   due_.clear();
-  for (auto& e : entries_) {
-    if (alive(e.get()) && e->due <= now && e->askedInFrame != frame) due_.push_back(e);
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    if (e.due > now || e.cancelled || e.askedInFrame == frame) continue;
+    due_.push_back({e.due, e.id, i});
+    if (e.owner) __builtin_prefetch(e.owner.get());
+  }
+  for (const Due& d : due_) {
+    const Entry& e = entries_[d.index];
+    if (const Object* o = e.owner ? e.owner->object : nullptr) {
+      __builtin_prefetch(o);
+      __builtin_prefetch(reinterpret_cast<const char*>(o) + 64);
+    }
   }
   std::make_heap(due_.begin(), due_.end(), later);
   while (!due_.empty()) {
     std::pop_heap(due_.begin(), due_.end(), later);
-    std::shared_ptr<Entry> e = std::move(due_.back());
+    const Due next = due_.back();
+    const int id = next.id;
     due_.pop_back();
-    if (!alive(e.get())) continue;
+    Entry* e = next.index < entries_.size() && entries_[next.index].id == id ? &entries_[next.index]
+                                                                             : Find(id);
+    if (!e || !Alive(*e)) continue;
     if (e->period > 0) {
       e->due += e->period;
     } else {
       e->cancelled = true;
     }
+    std::function<void()> call = std::move(e->call);
     try {
-      e->call();  // it may cancel or add entries, or clear them all
+      call();  // it may cancel or add entries, or clear them all
     } catch (const std::exception& ex) {
       // As for any other callback of a behaviour: logged, and the game goes on.
-      Log::Warning(std::string("exception in a timer of ") + OwnerName(*e) + ": " + ex.what());
+      const Entry* failed = Find(id);
+      Log::Warning(std::string("exception in a timer of ") +
+                   (failed ? OwnerName(failed->owner, failed->owned) : "a cleared timer") + ": " +
+                   ex.what());
     }
-    if (e->period > 0 && alive(e.get()) && e->due <= now) {
-      due_.push_back(std::move(e));
+    e = next.index < entries_.size() && entries_[next.index].id == id ? &entries_[next.index]
+                                                                      : nullptr;
+    if (!e) e = Find(id);  // gone when the call cleared the queue
+    if (!e) continue;
+    e->call = std::move(call);
+    if (e->period > 0 && Alive(*e) && e->due <= now) {
+      due_.push_back({e->due, id, static_cast<size_t>(e - entries_.data())});
       std::push_heap(due_.begin(), due_.end(), later);
     }
   }
-  std::erase_if(entries_, [&](const std::shared_ptr<Entry>& e) { return !alive(e.get()); });
+  std::erase_if(entries_, [](const Entry& e) { return !Alive(e); });
 }
 
 double TimerQueue::NextDue() const {
   double next = std::numeric_limits<double>::infinity();
   for (const auto& e : entries_) {
-    if (!e->cancelled && (!e->owned || (e->owner && e->owner->object))) {
-      next = std::min(next, e->due);
-    }
+    if (e.due < next && Alive(e)) next = e.due;
   }
   return next;
 }
@@ -117,9 +145,7 @@ void TimerQueue::Clear() {
 }
 
 size_t TimerQueue::Count() const {
-  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const auto& e) {
-    return !e->cancelled && (!e->owned || (e->owner && e->owner->object));
-  }));
+  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), Alive));
 }
 
 }  // namespace engine

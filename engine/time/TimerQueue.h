@@ -32,19 +32,31 @@ class TimerQueue {
 
  private:
   struct Entry {
-    int id;
-    std::shared_ptr<LifeBlock> owner;  // null: no owner
-    bool owned;
-    std::function<void()> call;
+    // What the tick's scan reads first, so that entries not yet due cost one look each.
     double due;
-    float period;  // <= 0: one-shot
     long askedInFrame;
+    int id;
+    float period;  // <= 0: one-shot
+    bool owned;
     bool cancelled = false;
+    std::shared_ptr<LifeBlock> owner;  // null: no owner
+    std::function<void()> call;
   };
-  static std::string OwnerName(const Entry& e);  // for error lines
-  // Shared, so that an entry running its call outlives a Clear from inside it.
-  std::vector<std::shared_ptr<Entry>> entries_;
-  std::vector<std::shared_ptr<Entry>> due_;  // the entries due in this tick, as a heap
+  struct Due {
+    double due;
+    int id;
+    size_t index;  // in entries_ when the tick began (entries are only appended meanwhile)
+  };
+  static bool Alive(const Entry& e);
+  static std::string OwnerName(const std::shared_ptr<LifeBlock>& owner, bool owned);
+  // The entry with this id; entries are kept in id order, so found by halving.
+  Entry* Find(int id);
+  int Add(const std::shared_ptr<LifeBlock>& owner, std::function<void()> call, float delay,
+          float period);
+  // By value, in the order they were asked for: a call runs moved out of its entry, so it may add
+  // or clear entries meanwhile; its entry is found again by id afterwards.
+  std::vector<Entry> entries_;
+  std::vector<Due> due_;  // the entries due in this tick, as a heap
   int nextId_ = 1;
 };
 

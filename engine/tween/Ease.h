@@ -3,7 +3,7 @@
 // the Back curves overshoot on the way).
 namespace engine {
 
-enum class Ease {
+enum class Ease : unsigned char {
   Linear,
   InSine,
   OutSine,

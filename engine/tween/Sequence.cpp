@@ -27,20 +27,22 @@ SequenceState& Sequence::State() {
 
 Sequence& Sequence::Append(Tween tween) {
   SequenceState& s = State();
-  if (!tween.state_ || !tween.state_->active || tween.state_->sequenced) return *this;
-  tween.state_->sequenced = true;  // the runner leaves it to the sequence from now on
+  TweenState* t = Tweens::Find(tween.id_);
+  if (!t || !t->active || t->sequenced) return *this;
+  t->sequenced = true;  // the runner leaves it to the sequence from now on
   s.lastStart = s.end;
-  s.steps.push_back({s.end, tween.state_, {}});
-  s.end += Length(*tween.state_);
+  s.steps.push_back({s.end, tween.id_, {}});
+  s.end += Length(*t);
   return *this;
 }
 
 Sequence& Sequence::Join(Tween tween) {
   SequenceState& s = State();
-  if (!tween.state_ || !tween.state_->active || tween.state_->sequenced) return *this;
-  tween.state_->sequenced = true;
-  s.steps.push_back({s.lastStart, tween.state_, {}});
-  s.end = std::max(s.end, s.lastStart + Length(*tween.state_));
+  TweenState* t = Tweens::Find(tween.id_);
+  if (!t || !t->active || t->sequenced) return *this;
+  t->sequenced = true;
+  s.steps.push_back({s.lastStart, tween.id_, {}});
+  s.end = std::max(s.end, s.lastStart + Length(*t));
   return *this;
 }
 
@@ -54,7 +56,7 @@ Sequence& Sequence::AppendCallback(std::function<void()> callback) {
   SequenceState& s = State();
   if (!callback) return *this;
   s.lastStart = s.end;
-  s.steps.push_back({s.end, nullptr, std::move(callback)});
+  s.steps.push_back({s.end, TweenId{}, std::move(callback)});
   return *this;
 }
 

@@ -6,12 +6,23 @@
 #include "engine/core/GameObject.h"
 #include "engine/time/GameTime.h"
 #include "engine/tween/TweenState.h"
+#include "engine/tween/Tweens.h"
 
 namespace engine {
 
 namespace {
 // As the single tweens: a step due within this much of its time counts as due.
 constexpr double kDueEpsilon = 1e-6;
+
+bool HasTween(const SequenceState::Step& s) {
+  return s.tween.slot >= 0;
+}
+
+// The step's tween's target; null once it is gone.
+Component* TargetOf(const SequenceState::Step& s) {
+  const TweenState* t = Tweens::Find(s.tween);
+  return t ? t->target : nullptr;
+}
 }  // namespace
 
 SequenceState::SequenceState() : bornFrame(Time::frameCount()) {}
@@ -19,7 +30,7 @@ SequenceState::SequenceState() : bornFrame(Time::frameCount()) {}
 bool SequenceState::TargetGone() const {
   if (link && !link->object) return true;
   for (const Step& s : steps) {
-    if (s.tween && !s.tween->TargetComponent()) return true;
+    if (HasTween(s) && !TargetOf(s)) return true;
   }
   return false;
 }
@@ -28,7 +39,7 @@ void SequenceState::Die() {
   active = false;
   onComplete = nullptr;
   for (Step& s : steps) {
-    if (s.tween) s.tween->Stop(false);
+    if (HasTween(s)) Tweens::Stop(s.tween, false);
     s.callback = nullptr;
   }
 }
@@ -50,15 +61,16 @@ bool SequenceState::Advance(double dt) {
       allDone = false;
       break;
     }
-    if (s.tween) {
+    if (HasTween(s)) {
       const double local = elapsed_ - s.at;
       const double delta = local - s.consumed;
       s.consumed = local;
-      if (s.tween->Advance(delta)) {
+      TweenState* tween = Tweens::Find(s.tween);
+      if (tween && tween->Advance(delta)) {
         s.done = true;
-        TweenState::RunCompletion(s.tween->TakeCompletion());
-      } else if (!s.tween->active) {
-        if (!s.tween->TargetComponent()) {  // its target went in this very step
+        TweenState::RunCompletion(Tweens::TakeCompletion(s.tween));
+      } else if (!tween || !tween->active) {
+        if (!tween || !tween->target) {  // its target went in this very step
           Die();
           return false;
         }
@@ -88,8 +100,8 @@ bool SequenceState::Stop(bool complete) {
     Step& s = steps[i];
     if (s.done) continue;
     s.done = true;
-    if (s.tween) {
-      if (s.tween->Stop(true)) TweenState::RunCompletion(s.tween->TakeCompletion());
+    if (HasTween(s)) {
+      Tweens::Stop(s.tween, true);
     } else {
       std::function<void()> callback = std::move(s.callback);
       TweenState::RunCompletion(callback);
@@ -107,16 +119,17 @@ std::function<void()> SequenceState::TakeCompletion() {
 }
 
 bool SequenceState::Involves(const Component* component, const GameObject* object) const {
-  auto matches = [&](const Object* o) {
-    if (!o) return false;
-    if (component) return o == component;
-    if (o == object) return true;
-    auto* c = dynamic_cast<const Component*>(o);
-    return c && c->gameObject() == object;
+  auto matches = [&](const Component* c) {
+    if (!c) return false;
+    return component ? c == component : c->gameObject() == object;
   };
-  if (link && matches(link->object)) return true;
+  if (link && link->object) {
+    const Object* o = link->object;
+    if (component ? o == component : o == object) return true;
+    if (!component && matches(dynamic_cast<const Component*>(o))) return true;
+  }
   for (const Step& s : steps) {
-    if (s.tween && matches(s.tween->TargetComponent())) return true;
+    if (HasTween(s) && matches(TargetOf(s))) return true;
   }
   return false;
 }
@@ -124,7 +137,8 @@ bool SequenceState::Involves(const Component* component, const GameObject* objec
 size_t SequenceState::LiveTweens() const {
   size_t n = 0;
   for (const Step& s : steps) {
-    if (s.tween && !s.done && s.tween->active && s.tween->TargetComponent()) ++n;
+    const TweenState* t = HasTween(s) && !s.done ? Tweens::Find(s.tween) : nullptr;
+    if (t && t->active && t->target) ++n;
   }
   return n;
 }

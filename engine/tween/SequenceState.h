@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/tween/TweenState.h"
 
 namespace engine {
 
 class Component;
 class GameObject;
-struct TweenState;
 
 struct SequenceState {
   struct Step {
-    double at = 0;                      // seconds from the sequence's start
-    std::shared_ptr<TweenState> tween;  // or
+    double at = 0;  // seconds from the sequence's start
+    TweenId tween;  // or (slot -1: none)
     std::function<void()> callback;
     double consumed = 0;  // seconds already given to the tween
     bool done = false;

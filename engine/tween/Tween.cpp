@@ -12,9 +12,7 @@ namespace engine {
 Tween Tween::Make(Component* target, TweenProperty property, TweenState::Values to,
                   float duration) {
   if (!target) return Tween();
-  auto state = std::make_shared<TweenState>(*target, property, to, duration);
-  Tweens::Add(state);
-  return Tween(std::move(state));
+  return Tween(Tweens::Add(TweenState(*target, property, to, duration)));
 }
 
 Tween Tween::Move(Handle<Transform> target, Vector3 world, float duration) {
@@ -75,39 +73,41 @@ int Tween::Kill(const GameObject* object) {
 }
 
 Tween& Tween::SetDelay(float seconds) {
-  if (state_) state_->delay = std::isfinite(seconds) && seconds > 0 ? seconds : 0.0f;
+  if (TweenState* state = Tweens::Find(id_))
+    state->delay = std::isfinite(seconds) && seconds > 0 ? seconds : 0.0f;
   return *this;
 }
 
 Tween& Tween::SetEase(Ease ease) {
-  if (state_) state_->ease = ease;
+  if (TweenState* state = Tweens::Find(id_)) state->ease = ease;
   return *this;
 }
 
 Tween& Tween::SetLoops(int loops, LoopType type) {
-  if (state_) {
-    state_->loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
-    state_->loopType = type;
+  if (TweenState* state = Tweens::Find(id_)) {
+    state->loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
+    state->loopType = type;
   }
   return *this;
 }
 
 Tween& Tween::SetRelative(bool relative) {
-  if (state_) state_->relative = relative;
+  if (TweenState* state = Tweens::Find(id_)) state->relative = relative;
   return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> callback) {
-  if (state_ && state_->active) state_->onComplete = std::move(callback);
+  Tweens::SetCompletion(id_, std::move(callback));
   return *this;
 }
 
 void Tween::Kill(bool complete) {
-  if (state_ && state_->Stop(complete)) TweenState::RunCompletion(state_->TakeCompletion());
+  Tweens::Stop(id_, complete);
 }
 
 bool Tween::IsActive() const {
-  return state_ && state_->active && state_->TargetComponent();
+  const TweenState* state = Tweens::Find(id_);
+  return state && state->active && state->target;
 }
 
 }  // namespace engine

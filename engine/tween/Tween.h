@@ -78,8 +78,8 @@ class Tween {
   friend class Sequence;
   static Tween Make(Component* target, TweenProperty property, TweenState::Values to,
                     float duration);
-  explicit Tween(std::shared_ptr<TweenState> state) : state_(std::move(state)) {}
-  std::shared_ptr<TweenState> state_;
+  explicit Tween(TweenId id) : id_(id) {}
+  TweenId id_;
 };
 
 }  // namespace engine

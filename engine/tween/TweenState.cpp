@@ -30,17 +30,13 @@ bool IsGraphicProperty(TweenProperty p) {
 }
 }  // namespace
 
-TweenState::TweenState(const Component& targetComponent, TweenProperty prop, Values toValue,
+TweenState::TweenState(Component& targetComponent, TweenProperty prop, Values toValue,
                        float seconds)
-    : target(targetComponent.Life()),
+    : target(&targetComponent),
       bornFrame(Time::frameCount()),
       duration(std::isfinite(seconds) && seconds > 0 ? seconds : 0.0f),
       property(prop),
-      to(toValue) {}
-
-Component* TweenState::TargetComponent() const {
-  return target && target->object ? static_cast<Component*>(target->object) : nullptr;
-}
+      end_(toValue) {}
 
 int TweenState::Width() const {
   switch (property) {
@@ -57,7 +53,7 @@ int TweenState::Width() const {
 }
 
 TweenState::Values TweenState::Read() const {
-  Component* c = TargetComponent();
+  Component* c = target;
   if (IsGraphicProperty(property)) {
     const engine::Color col = static_cast<Graphic*>(c)->color;
     if (property == TweenProperty::Alpha) return {col.a, 0, 0, 0};
@@ -91,7 +87,7 @@ TweenState::Values TweenState::Read() const {
 }
 
 void TweenState::Write(const Values& v) const {
-  Component* c = TargetComponent();
+  Component* c = target;
   if (IsGraphicProperty(property)) {
     engine::Color& col = static_cast<Graphic*>(c)->color;
     if (property == TweenProperty::Alpha) {
@@ -142,8 +138,9 @@ void TweenState::Write(const Values& v) const {
 }
 
 void TweenState::Begin() {
-  started_ = true;
+  started = true;
   from_ = Read();
+  const Values to = end_;
   const int n = Width();
   for (int i = 0; i < n; ++i) {
     if (relative) {
@@ -175,17 +172,16 @@ TweenState::Values TweenState::FinalValue() const {
 
 bool TweenState::Advance(double dt) {
   if (!active) return false;
-  if (!TargetComponent()) {
+  if (!target) {
     active = false;
-    onComplete = nullptr;
     return false;
   }
-  elapsed_ += dt;
-  if (!started_) {
-    if (elapsed_ + kDueEpsilon < delay) return false;
+  elapsed += dt;
+  if (!started) {
+    if (elapsed + kDueEpsilon < delay) return false;
     Begin();
   }
-  const double t = elapsed_ - delay;
+  const double t = elapsed - delay;
   if (duration <= 0 || (loops > 0 && t + kDueEpsilon >= static_cast<double>(duration) * loops)) {
     Write(FinalValue());
     active = false;
@@ -201,19 +197,10 @@ bool TweenState::Advance(double dt) {
 bool TweenState::Stop(bool complete) {
   if (!active) return false;
   active = false;
-  if (!complete || !TargetComponent()) {
-    onComplete = nullptr;
-    return false;
-  }
-  if (!started_) Begin();
+  if (!complete || !target) return false;
+  if (!started) Begin();
   Write(FinalValue());
   return true;
-}
-
-std::function<void()> TweenState::TakeCompletion() {
-  std::function<void()> callback = std::move(onComplete);
-  onComplete = nullptr;
-  return callback;
 }
 
 void TweenState::RunCompletion(const std::function<void()>& callback) {

@@ -212,5 +212,39 @@ TEST_F(TimerTest, CallsDueTogetherRunInTheOrderTheyWereAsked) {
   EXPECT_EQ(order, (Lines{"one", "two", "three", "beat"}));
 }
 
+// A call runs while the queue may grow under it (many new entries) or be emptied: the rest of
+// the tick goes on as it should, and a repeating call keeps its beat.
+TEST_F(TimerTest, ACallThatAddsManyEntriesOrClearsTheQueue) {
+  Probe* owner = AddProbe("Owner", "owner");
+  int beats = 0, small = 0;
+  owner->InvokeRepeating(
+      [&] {
+        ++beats;
+        for (int i = 0; i < 200; ++i) owner->Invoke([&small] { ++small; }, 0);
+      },
+      1, 1);
+  Frames(121);
+  EXPECT_EQ(beats, 2);
+  EXPECT_EQ(small, 400);
+
+  Runtime::Reset();
+  Probe* clearer = AddProbe("Clearer", "clearer");
+  Lines calls;
+  clearer->Invoke([&] { calls.push_back("before"); }, 1);
+  clearer->Invoke(
+      [&] {
+        calls.push_back("clear");
+        TimerQueue::Instance().Clear();
+        TimerQueue::Instance().AddDelayed(
+            nullptr, [&calls] { calls.push_back("new"); }, 0);
+      },
+      1);
+  clearer->Invoke([&] { calls.push_back("after"); }, 1);
+  clearer->InvokeRepeating([&] { calls.push_back("beat"); }, 1, 1);
+  Frames(62);
+  EXPECT_EQ(calls, (Lines{"before", "clear", "new"}));
+  EXPECT_EQ(TimerQueue::Instance().Count(), 0u);
+}
+
 }  // namespace
 }  // namespace engine

@@ -263,6 +263,66 @@ TEST_F(TweenTest, DestroyedTargetEndsQuietly) {
   EXPECT_EQ(Tweens::ActiveCount(), 0u);
 }
 
+TEST_F(TweenTest, AnEndedTweensHandleLeavesLaterTweensAlone) {
+  Transform* t = Make("Coin")->transform();
+  int firstDone = 0, secondDone = 0;
+  Tween first = Tween::Scale(t, 2.0f, 0.1f).OnComplete([&] { ++firstDone; });
+  Frames(6);
+  ASSERT_EQ(firstDone, 1);
+  // Made after the first one ended: it may take the first one's place in the runner.
+  Tween second =
+      Tween::LocalMoveX(t, 60.0f, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++secondDone; });
+  first.SetEase(Ease::InBack).SetLoops(3).SetDelay(5).OnComplete([&] { firstDone += 10; });
+  first.Kill(true);
+  first.Kill();
+  EXPECT_FALSE(first.IsActive());
+  EXPECT_TRUE(second.IsActive());
+  Frames(30);
+  EXPECT_NEAR(t->localPosition.x, 30.0f, kTolerance);
+  Frames(30);
+  EXPECT_EQ(t->localPosition.x, 60.0f);
+  EXPECT_EQ(firstDone, 1);
+  EXPECT_EQ(secondDone, 1);
+}
+
+// Several targets with several tweens each, some ended or killed before a target goes, one target
+// destroyed from a completion in the middle of a tick: only the destroyed target's tweens end,
+// quietly, and a new object (which may reuse the memory) tweens as usual.
+TEST_F(TweenTest, OnlyTheDestroyedTargetsTweensEnd) {
+  GameObject* a = Make("A");
+  GameObject* b = Make("B");
+  GameObject* c = Make("C");
+  auto* bImage = b->AddComponent<Image>();
+  std::vector<std::string> done;
+  auto note = [&done](std::string what) { return [&done, what] { done.push_back(what); }; };
+  Tween::LocalMoveX(b->transform(), 10.0f, 0.05f).OnComplete(note("b.short"));
+  Tween::LocalMoveX(a->transform(), 10.0f, 0.5f).OnComplete([&] {
+    done.push_back("a.move");
+    Object::DestroyImmediate(b);  // b's tweens after this one in the array are mid-tick
+  });
+  Tween::Scale(b->transform(), 2.0f, 1.0f).OnComplete(note("b.scale"));
+  Tween::Fade(bImage, 0.0f, 1.0f).OnComplete(note("b.fade"));
+  Tween killed = Tween::Rotate(b->transform(), {0, 0, 90}, 1.0f).OnComplete(note("b.rotate"));
+  Tween::Scale(c->transform(), 3.0f, 1.0f).OnComplete(note("c.scale"));
+  Tween::LocalMoveY(a->transform(), 5.0f, 1.0f).OnComplete(note("a.moveY"));
+  Frames(6);
+  killed.Kill();
+  Frames(1);
+  // May take the place b's ended tweens left: it must not go with b.
+  Tween::LocalMoveY(c->transform(), 8.0f, 0.5f).OnComplete(note("c.late"));
+  Frames(23);
+  EXPECT_EQ(done, (std::vector<std::string>{"b.short", "a.move"}));
+  EXPECT_EQ(Tweens::ActiveCount(), 3u);
+  GameObject* d = Make("D");
+  Tween::LocalMoveX(d->transform(), 20.0f, 0.5f).OnComplete(note("d.move"));
+  Frames(30);
+  EXPECT_EQ(done, (std::vector<std::string>{"b.short", "a.move", "c.late", "c.scale", "a.moveY",
+                                            "d.move"}));
+  EXPECT_EQ(d->transform()->localPosition.x, 20.0f);
+  EXPECT_EQ(c->transform()->localScale.x, 3.0f);
+  EXPECT_EQ(Tweens::ActiveCount(), 0u);
+}
+
 struct TurnCase {
   const char* name;
   float from, to, half, end;
