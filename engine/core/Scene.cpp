@@ -28,6 +28,33 @@ Behaviour* AsBehaviour(const LifeBlock& life) {
 Behaviour* AsBehaviour(const std::shared_ptr<LifeBlock>& life) {
   return AsBehaviour(*life);
 }
+
+// The lines of an object's first 128 bytes, where its fields sit (it may start mid-line).
+void PrefetchObject(const void* p) {
+  const char* c = static_cast<const char*>(p);
+  __builtin_prefetch(c);
+  __builtin_prefetch(c + 64);
+  __builtin_prefetch(c + 127);
+}
+
+// A pass over a scene bigger than the cache waits on memory for every behaviour: its life
+// block, the behaviour, and the placement its callback most likely moves. Asking for them a few
+// behaviours ahead, a step further along that chain each time, overlaps those waits.
+void PrefetchAhead(const std::vector<std::shared_ptr<LifeBlock>>& list, size_t i) {
+  constexpr size_t kLife = 24, kObject = 12, kPlacement = 6;
+  const size_t n = list.size();
+  if (i + kLife < n) __builtin_prefetch(list[i + kLife].get());
+  if (i + kObject < n) {
+    if (const Object* o = list[i + kObject]->object) PrefetchObject(o);
+  }
+  if (i + kPlacement < n) {
+    if (const Object* o = list[i + kPlacement]->object) {
+      if (const auto* placement = static_cast<const Component*>(o)->transform()) {
+        PrefetchObject(placement);
+      }
+    }
+  }
+}
 }  // namespace
 
 Scene& Scene::Current() {
@@ -225,6 +252,7 @@ void Scene::RunPass(PassList& list, unsigned pass, const char* what,
                     void (Behaviour::*callback)()) {
   if (passesChanged_) RebuildPasses();
   for (size_t i = 0; i < list.size(); ++i) {
+    PrefetchAhead(list, i);
     // The list keeps the life block alive through the call: a callback can change what the next
     // passes hold (the lists are built again before the next pass), but only empty this one, by
     // clearing the scene, and then the pass stops.
