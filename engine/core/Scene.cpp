@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Redraw.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
@@ -29,18 +30,12 @@ Behaviour* AsBehaviour(const std::shared_ptr<LifeBlock>& life) {
   return AsBehaviour(*life);
 }
 
-// The lines of an object's first 128 bytes, where its fields sit (it may start mid-line).
-void PrefetchObject(const void* p) {
-  const char* c = static_cast<const char*>(p);
-  __builtin_prefetch(c);
-  __builtin_prefetch(c + 64);
-  __builtin_prefetch(c + 127);
-}
-
 // A pass over a scene bigger than the cache waits on memory for every behaviour: its life
 // block, the behaviour, and the placement its callback most likely moves. Asking for them a few
 // behaviours ahead, a step further along that chain each time, overlaps those waits.
-void PrefetchAhead(const std::vector<std::shared_ptr<LifeBlock>>& list, size_t i) {
+// Inlined always, as PrefetchObject.
+[[gnu::always_inline]] inline void PrefetchAhead(
+    const std::vector<std::shared_ptr<LifeBlock>>& list, size_t i) {
   constexpr size_t kLife = 24, kObject = 12, kPlacement = 6;
   const size_t n = list.size();
   if (i + kLife < n) __builtin_prefetch(list[i + kLife].get());

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefetch.h"
 #include "engine/platform/Log.h"
 #include "engine/time/GameTime.h"
 
@@ -89,10 +90,7 @@ void TimerQueue::Tick() {
   }
   for (const Due& d : due_) {
     const Entry& e = entries_[d.index];
-    if (const Object* o = e.owner ? e.owner->object : nullptr) {
-      __builtin_prefetch(o);
-      __builtin_prefetch(reinterpret_cast<const char*>(o) + 64);
-    }
+    if (const Object* o = e.owner ? e.owner->object : nullptr) PrefetchObject(o);
   }
   std::make_heap(due_.begin(), due_.end(), later);
   while (!due_.empty()) {

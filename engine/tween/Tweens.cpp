@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Prefetch.h"
 #include "engine/time/GameTime.h"
 #include "engine/tween/SequenceState.h"
 
@@ -44,12 +45,9 @@ Store& TheStore() {
 // waits for one target at a time no more.
 constexpr size_t kPrefetchAhead = 12;
 
-void Prefetch(const Component* target) {
-  if (!target) return;
-  const char* p = reinterpret_cast<const char*>(target);
-  __builtin_prefetch(p, 1);
-  __builtin_prefetch(p + 64, 1);
-  __builtin_prefetch(p + 127, 1);
+// Inlined always, as PrefetchObject.
+[[gnu::always_inline]] inline void Prefetch(const Component* target) {
+  if (target) PrefetchObject(target);
 }
 
 // A tween a sequence took over is the sequence's to move on and to stop.
