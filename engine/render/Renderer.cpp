@@ -18,6 +18,7 @@
 #include "engine/assets/PictureDecoder.h"
 #include "engine/assets/Sprite.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Gui.h"
 #include "engine/platform/Log.h"
@@ -339,7 +340,9 @@ bool Renderer::Render(bool always) {
   // Whatever lies outside the canvas stays in the bars, as it would off a phone's screen.
   clip_ = canvas;
   clipped_ = true;
-  for (const Drawable& d : drawables_) {
+  for (size_t i = 0; i < drawables_.size(); ++i) {
+    PrefetchDrawable(i + kDrawableAhead);
+    const Drawable& d = drawables_[i];
     if (d.image) {
       DrawImage(*d.image, d.toOutput, d.rect);
     } else {
@@ -574,6 +577,27 @@ void Renderer::DrawImage(const Image& image, const Affine2D& toOutput,
   }
 }
 
+namespace {
+// A walk over a scene bigger than the cache waits on memory for every object: the object, its
+// placement and its list of components, then the components. Asking for them a few siblings
+// ahead, a step further along that chain each time, overlaps those waits.
+// Inlined always, as PrefetchObject.
+[[gnu::always_inline]] inline void PrefetchAhead(
+    const std::vector<std::unique_ptr<GameObject>>& siblings, size_t i) {
+  constexpr size_t kObject = 12, kParts = 6, kComponents = 3;
+  const size_t n = siblings.size();
+  if (i + kObject < n) PrefetchObject(siblings[i + kObject].get());
+  if (i + kParts < n) {
+    const GameObject& o = *siblings[i + kParts];
+    PrefetchObject(o.transform());
+    __builtin_prefetch(o.components().data());
+  }
+  if (i + kComponents < n) {
+    for (const auto& c : siblings[i + kComponents]->components()) PrefetchObject(c.get());
+  }
+}
+}  // namespace
+
 void Renderer::Gather(const GameObject& object, const Affine2D& parentToOutput) {
   if (!object.activeSelf()) return;
   const RectTransform* rt = object.transform();
@@ -588,7 +612,11 @@ void Renderer::Gather(const GameObject& object, const Affine2D& parentToOutput) 
       }
     }
   }
-  for (const auto& child : object.children()) Gather(*child, toOutput);
+  const auto& children = object.children();
+  for (size_t i = 0; i < children.size(); ++i) {
+    PrefetchAhead(children, i);
+    Gather(*children[i], toOutput);
+  }
 }
 
 bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH) {
@@ -608,7 +636,9 @@ bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH) {
   const bool canvasIsOutput =
       canvas.x <= 0 && canvas.y <= 0 && canvas.x + canvas.w >= outW && canvas.y + canvas.h >= outH;
   std::vector<std::pair<PictureKey, bool>> covers;  // (picture, plain) of covering images
-  for (const Drawable& d : drawables_) {
+  for (size_t i = 0; i < drawables_.size(); ++i) {
+    PrefetchDrawable(i + kDrawableAhead);
+    const Drawable& d = drawables_[i];
     const Image* image = d.image;
     if (!image) continue;
     const Affine2D& toOutput = d.toOutput;
