@@ -5,12 +5,24 @@
 // the software renderer (small pictures, so that the walk over the scene shows rather than the
 // pixels). Goals: the 1x logic at most 300 microseconds a frame; at 10x, at most 10.5 times the
 // 1x cost.
+//
+// The growth is also measured in paired rounds (the goal's figure): the 1x and the 10x scene are
+// built and timed one after the other in each round, the fastest of a few batches of frames each,
+// so that both meet the same load on a shared machine; the rounds' ratios are reported as their
+// median and range.
+//   FrameBench [--rounds N] [Google Benchmark options]
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -168,6 +180,50 @@ void BM_FrameDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameDrawn)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
+// Microseconds per frame of the scene at `scale` (drawn on `target` too when there is one): the
+// fastest of a few batches, after a warm-up batch.
+double FrameMicros(int scale, SDL_Renderer* target) {
+  constexpr int kBatches = 5;
+  BuildScene(scale);
+  double best = std::numeric_limits<double>::infinity();
+  {
+    std::optional<Renderer> renderer;
+    if (target) {
+      renderer.emplace(target);
+      renderer->Draw();
+    }
+    const int frames = std::max(4, (target ? 160 : 1600) / scale);
+    for (int b = 0; b <= kBatches; ++b) {
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < frames; ++i) {
+        Runtime::Frame(kFrame);
+        if (renderer) renderer->Draw();
+      }
+      const std::chrono::duration<double, std::micro> took =
+          std::chrono::steady_clock::now() - start;
+      if (b > 0) best = std::min(best, took.count() / frames);  // batch 0 warms up
+    }
+  }
+  Runtime::Reset();
+  return best;
+}
+
+struct Growth {
+  double median = 0, low = 0, high = 0;
+};
+
+// The 10x cost over the 1x cost, in paired rounds.
+Growth PairedGrowth(int rounds, SDL_Renderer* target) {
+  std::vector<double> ratios;
+  for (int r = 0; r < rounds; ++r) {
+    const double one = FrameMicros(1, target);
+    const double ten = FrameMicros(10, target);
+    ratios.push_back(ten / one);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  return {ratios[ratios.size() / 2], ratios.front(), ratios.back()};
+}
+
 // Keeps each run's time per frame by name and scale (the median when repeated).
 class FrameReporter : public benchmark::ConsoleReporter {
  public:
@@ -192,6 +248,17 @@ class FrameReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   Log::SetQuiet(true);
+  int rounds = 7;
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (std::string(argv[i]) == "--rounds" && i + 1 < argc) {
+      rounds = std::max(0, std::atoi(argv[++i]));
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  argc = static_cast<int>(rest.size());
+  argv = rest.data();
   benchmark::Initialize(&argc, argv);
   FrameReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -213,6 +280,21 @@ int main(int argc, char** argv) {
       }
     }
     std::printf("   goal at 10x: at most 10.5x\n");
+  }
+  if (rounds > 0) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* target = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    Screen::SetSize(540, 960);
+    const Growth logic = PairedGrowth(rounds, nullptr);
+    std::printf("paired rounds (%d), 10x over 1x: logic %.2fx (%.2f-%.2f)", rounds, logic.median,
+                logic.low, logic.high);
+    if (target) {
+      const Growth drawn = PairedGrowth(rounds, target);
+      std::printf(", logic and drawing %.2fx (%.2f-%.2f)", drawn.median, drawn.low, drawn.high);
+      SDL_DestroyRenderer(target);
+    }
+    if (surface) SDL_FreeSurface(surface);
+    std::printf("   goal: at most 10.5x\n");
   }
   return t.empty() ? 1 : 0;
 }
