@@ -24,14 +24,28 @@ constexpr const char* kCreateTable =
     "ivalue INTEGER, svalue TEXT)";
 const std::vector<std::string> kColumns = {"key", "type", "ivalue", "svalue"};
 
-// One change of the store, kept while a transaction is open so that it can be made again in
-// memory if the file refuses the transaction.
-struct Change {
+// One change of the store, as a setter hands it over: nothing is copied unless a transaction
+// keeps it.
+struct ChangeView {
   enum class Kind { Put, Delete, DeleteAll } kind = Kind::Put;
+  std::string_view key;
+  int type = kIntType;
+  int intValue = 0;
+  std::string_view text;
+};
+
+// A change kept while a transaction is open, so that it can be made again in memory if the file
+// refuses the transaction.
+struct Change {
+  ChangeView::Kind kind = ChangeView::Kind::Put;
   std::string key;
   int type = kIntType;
   int intValue = 0;
   std::string text;
+
+  explicit Change(const ChangeView& c)
+      : kind(c.kind), key(c.key), type(c.type), intValue(c.intValue), text(c.text) {}
+  ChangeView View() const { return {kind, key, type, intValue, text}; }
 };
 
 // A key's value as the database holds it, kept in memory once read or written: the rules the
@@ -80,6 +94,18 @@ bool Faulted(KeyValueStore::Fault fault) {
 
 using StatementPtr = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 using DatabasePtr = std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)>;
+
+// The store is used from the game's thread alone, so SQLite needs no locks of its own around a
+// connection and no count of its memory: both are work on every set. Only possible before SQLite
+// starts; a process that started it already keeps its settings.
+void ConfigureLibrary() {
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)configured;
+}
 
 StatementPtr Prepare(sqlite3* db, const char* sql) {
   sqlite3_stmt* stmt = nullptr;
@@ -339,6 +365,7 @@ bool MoveAside(const fs::path& file, fs::path& aside, std::string& error) {
 
 // The database behind the accessors: the open file, or a memory one made on first use.
 sqlite3* Db() {
+  ConfigureLibrary();
   StoreState& state = State();
   if (!state.db) state.db = NewMemoryStore();
   return state.db;
@@ -349,19 +376,23 @@ bool InTransaction(sqlite3* db) {
 }
 
 // Makes one change; SQLITE_DONE when it is made, else the code, with the reason in `error`.
-int Make(sqlite3* db, const Change& change, std::string& error) {
+int Make(sqlite3* db, const ChangeView& change, std::string& error) {
   if (State().fileBacked && Faulted(KeyValueStore::Fault::DiskFull)) {
     error = sqlite3_errstr(SQLITE_FULL);
     return SQLITE_FULL;
   }
-  const char* sql = "INSERT OR REPLACE INTO kv(key, type, ivalue, svalue) VALUES(?1, ?2, ?3, ?4)";
-  if (change.kind == Change::Kind::Delete) sql = "DELETE FROM kv WHERE key = ?1";
-  if (change.kind == Change::Kind::DeleteAll) sql = "DELETE FROM kv";
+  // A key set again is changed in place: its row's page is the only one the commit writes (a
+  // replace would delete and insert the row, rewriting the key index's page as well).
+  const char* sql =
+      "INSERT INTO kv(key, type, ivalue, svalue) VALUES(?1, ?2, ?3, ?4) ON CONFLICT(key) DO "
+      "UPDATE SET type = excluded.type, ivalue = excluded.ivalue, svalue = excluded.svalue";
+  if (change.kind == ChangeView::Kind::Delete) sql = "DELETE FROM kv WHERE key = ?1";
+  if (change.kind == ChangeView::Kind::DeleteAll) sql = "DELETE FROM kv";
   StatementPtr stmt = Reused(db, sql);
   int rc = sqlite3_errcode(db);
   if (stmt) {
-    if (change.kind != Change::Kind::DeleteAll) BindText(stmt.get(), 1, change.key);
-    if (change.kind == Change::Kind::Put) {
+    if (change.kind != ChangeView::Kind::DeleteAll) BindText(stmt.get(), 1, change.key);
+    if (change.kind == ChangeView::Kind::Put) {
       sqlite3_bind_int(stmt.get(), 2, change.type);
       if (change.type == kIntType) {
         sqlite3_bind_int(stmt.get(), 3, change.intValue);
@@ -396,46 +427,62 @@ void StopSaving(const std::string& reason) {
   if (inTransaction && db) {
     Run(db, "BEGIN");
     std::string ignored;
-    for (const Change& change : state.pending) Make(db, change, ignored);
+    for (const Change& change : state.pending) Make(db, change.View(), ignored);
   }
   if (TheHooks().saveProblemListener) TheHooks().saveProblemListener(reason);
 }
 
-void Apply(Change change, const std::string& what) {
+// What a change is, for the log when it cannot be saved.
+std::string Describe(const ChangeView& change) {
+  switch (change.kind) {
+    case ChangeView::Kind::Put:
+      return "key " + Log::Quote(change.key);
+    case ChangeView::Kind::Delete:
+      return "the deletion of key " + Log::Quote(change.key);
+    case ChangeView::Kind::DeleteAll:
+      break;
+  }
+  return "the deletion of every key";
+}
+
+// Remembers a change made: a set may run every second, so a key already known is updated in
+// place.
+void Remember(const ChangeView& change) {
+  auto& values = State().values;
+  if (change.kind == ChangeView::Kind::DeleteAll) {
+    values.clear();
+    return;
+  }
+  auto it = values.find(change.key);
+  if (it == values.end()) it = values.emplace(std::string(change.key), Value{}).first;
+  Value& value = it->second;
+  value.present = change.kind == ChangeView::Kind::Put;
+  value.type = change.type;
+  value.intValue = change.intValue;
+  value.text.assign(change.kind == ChangeView::Kind::Put ? change.text : std::string_view());
+}
+
+void Apply(const ChangeView& change) {
   sqlite3* db = Db();
   if (!db) return;
   At(KeyValueStore::Point::Write, change.key);
   std::string error;
   int rc = Make(db, change, error);
   if (rc != SQLITE_DONE && State().fileBacked) {
-    StopSaving("could not save " + what + ": " + error);
+    StopSaving("could not save " + Describe(change) + ": " + error);
     db = Db();
     rc = db ? Make(db, change, error) : rc;
   }
   if (rc != SQLITE_DONE) {
-    Log::Warning("store: could not save " + what + ": " + error);
+    Log::Warning("store: could not save " + Describe(change) + ": " + error);
     return;
   }
-  auto& values = State().values;
-  if (change.kind == Change::Kind::DeleteAll) {
-    values.clear();
-  } else {
-    Value& value = values[change.key];
-    value.present = change.kind == Change::Kind::Put;
-    value.type = change.type;
-    value.intValue = change.intValue;
-    value.text = change.kind == Change::Kind::Put ? change.text : std::string();
-  }
+  Remember(change);
   if (InTransaction(db)) {
-    State().pending.push_back(std::move(change));
+    State().pending.emplace_back(change);
   } else if (State().fileBacked) {
     At(KeyValueStore::Point::Committed, change.key);
   }
-}
-
-void Put(std::string_view key, int type, int intValue, std::string_view text) {
-  Apply({Change::Kind::Put, std::string(key), type, intValue, std::string(text)},
-        "key " + Log::Quote(key));
 }
 
 // The key's value: from memory when it was read or written before, else from the database (a
@@ -466,6 +513,7 @@ const Value& Read(std::string_view key) {
 
 bool KeyValueStore::Open(const fs::path& dbFile) {
   Close();
+  ConfigureLibrary();
   std::error_code ec;
   if (dbFile.has_parent_path()) fs::create_directories(dbFile.parent_path(), ec);
 
@@ -526,7 +574,7 @@ int KeyValueStore::GetInt(std::string_view key, int defaultValue) {
 }
 
 void KeyValueStore::SetInt(std::string_view key, int value) {
-  Put(key, kIntType, value, {});
+  Apply({ChangeView::Kind::Put, key, kIntType, value, {}});
 }
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) {
@@ -535,7 +583,7 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view defa
 }
 
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
-  Put(key, kTextType, 0, value);
+  Apply({ChangeView::Kind::Put, key, kTextType, 0, value});
 }
 
 bool KeyValueStore::HasKey(std::string_view key) {
@@ -543,12 +591,11 @@ bool KeyValueStore::HasKey(std::string_view key) {
 }
 
 void KeyValueStore::DeleteKey(std::string_view key) {
-  Apply({Change::Kind::Delete, std::string(key), kIntType, 0, {}},
-        "the deletion of key " + Log::Quote(key));
+  Apply({ChangeView::Kind::Delete, key, kIntType, 0, {}});
 }
 
 void KeyValueStore::DeleteAll() {
-  Apply({Change::Kind::DeleteAll, {}, kIntType, 0, {}}, "the deletion of every key");
+  Apply({ChangeView::Kind::DeleteAll, {}, kIntType, 0, {}});
 }
 
 void KeyValueStore::BeginTransaction() {
