@@ -245,6 +245,15 @@ sqlite3* OpenChecked(const fs::path& file, OpenFailure& failure) {
   }
   sqlite3_extended_result_codes(db.get(), 1);
   sqlite3_busy_timeout(db.get(), 1000);
+  // The file is the game's own while it is open: its lock is taken at the first read and held
+  // until the close, so a set takes no lock and the log's index lives in memory rather than in a
+  // shared -shm file. Another program holding the file makes the first read fail as locked. (A
+  // file opened read-only is only read, as another program may be using it.)
+  if (sqlite3_db_readonly(db.get(), "main") != 1 &&
+      (rc = Run(db.get(), "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) {
+    fail(rc, sqlite3_errmsg(db.get()));
+    return nullptr;
+  }
   if (!CheckStore(db.get(), fail)) return nullptr;
   if (sqlite3_db_readonly(db.get(), "main") == 1) {
     fail(SQLITE_READONLY, "it is read-only");

@@ -9,8 +9,9 @@
 // same happens when a write fails during the run. While no database is open, values live in
 // memory too, so tests and tools can use the store without a file.
 //
-// Reads are served from memory once a key has been read or written: the open file is the
-// game's own, and what another program writes into it shows from the next open.
+// The open file is the game's own: it stays locked until the close, so no other program reads
+// or changes it meanwhile (one that holds it first makes the open find it locked). Reads are
+// served from memory once a key has been read or written.
 #include <filesystem>
 #include <functional>
 #include <string>

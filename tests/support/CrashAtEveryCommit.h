@@ -86,6 +86,8 @@ class CrashAtEveryCommit : public Fixture {
     EXPECT_TRUE(engine::KeyValueStore::Open(this->DataFolder() / "records.db"));
     this->MarkGuidesSeen();
     if (action.setup) action.setup();
+    // The child is another run of the game: the open store holds the file.
+    engine::KeyValueStore::Close();
     int fds[2];
     EXPECT_EQ(pipe(fds), 0);
     pid_t child = fork();

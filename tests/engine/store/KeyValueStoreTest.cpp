@@ -341,29 +341,40 @@ TEST_F(KeyValueStoreTest, KilledProcessLosesNoValueAlreadySet) {
   EXPECT_TRUE(Warnings().empty());
 }
 
-// The writes of one action land together: a kill inside the scope keeps none of them, reads
-// inside see them, nested scopes commit with the outermost, and an exception rolls back.
-// Reads come from memory once a key was read or written: the file is the game's own while it
-// is open, and what another program writes into it meanwhile shows only from the next open.
-TEST_F(KeyValueStoreTest, ReadsAreServedFromMemoryWhileTheStoreIsOpen) {
+// The file is the game's own while it is open: another program can neither read it nor change
+// it under the game (it is told the file is busy), so the values the game reads from memory are
+// the file's. What another program writes while the game is closed shows at the next open.
+TEST_F(KeyValueStoreTest, TheOpenStoreIsTheGamesOwn) {
   ASSERT_TRUE(KeyValueStore::Open(DbFile()));
   KeyValueStore::SetInt("gold", 5);
   EXPECT_EQ(KeyValueStore::GetInt("missing", -1), -1);
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(DbFile().c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other,
-                         "UPDATE kv SET ivalue = 7 WHERE key = 'gold';"
-                         "INSERT INTO kv VALUES('missing', 0, 3, NULL)",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(other);
-  EXPECT_EQ(KeyValueStore::GetInt("gold"), 5);
+  auto otherProgram = [&](const char* sql) {
+    sqlite3* other = nullptr;
+    EXPECT_EQ(sqlite3_open(DbFile().c_str(), &other), SQLITE_OK);
+    int rc = sqlite3_exec(other, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    return rc;
+  };
+  const char* change =
+      "UPDATE kv SET ivalue = 7 WHERE key = 'gold';"
+      "INSERT INTO kv VALUES('missing', 0, 3, NULL)";
+  EXPECT_EQ(otherProgram("SELECT * FROM kv") & 0xff, SQLITE_BUSY);
+  EXPECT_EQ(otherProgram(change) & 0xff, SQLITE_BUSY);
+  KeyValueStore::SetInt("gold", 6);
+  EXPECT_EQ(KeyValueStore::GetInt("gold"), 6);
   EXPECT_FALSE(KeyValueStore::HasKey("missing"));
+  Reopen();
+  EXPECT_EQ(KeyValueStore::GetInt("gold"), 6);
+  KeyValueStore::Close();
+  EXPECT_EQ(otherProgram(change), SQLITE_OK);
   Reopen();
   EXPECT_EQ(KeyValueStore::GetInt("gold"), 7);
   EXPECT_EQ(KeyValueStore::GetInt("missing"), 3);
+  EXPECT_TRUE(Warnings().empty());
 }
 
+// The writes of one action land together: a kill inside the scope keeps none of them, reads
+// inside see them, nested scopes commit with the outermost, and an exception rolls back.
 TEST_F(KeyValueStoreTest, TransactionScopeCommitsTogetherOrNotAtAll) {
   ASSERT_TRUE(KeyValueStore::Open(DbFile()));
   KeyValueStore::SetInt("stage1", 3);
@@ -391,11 +402,12 @@ TEST_F(KeyValueStoreTest, TransactionScopeCommitsTogetherOrNotAtAll) {
   }
   EXPECT_EQ(KeyValueStore::GetInt("stage1", -1), 0);
 
-  // Killed between the two writes of a scope: on reopening, the state before it.
+  // Killed between the two writes of a scope: on reopening, the state before it. (The store is
+  // closed first: an open one holds the file, and the killed run is another program.)
+  KeyValueStore::Close();
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    KeyValueStore::Close();
     if (!KeyValueStore::Open(DbFile())) _exit(1);
     StoreTransaction swap;
     KeyValueStore::SetInt("stage1", 4);
@@ -462,31 +474,35 @@ TEST_F(KeyValueStoreTest, AStoreThatCannotBeWrittenIsReadAndLeftUntouched) {
   }
 }
 
-// Another program holding the store's write lock: the first write that cannot wait for it any
-// longer stops saving for the run, and the action it belonged to still reads back whole.
-TEST_F(KeyValueStoreTest, AStoreLockedByAnotherProgramStopsSavingAndKeepsTheAction) {
+// Another program holding the store's write lock when the game starts: the open waits a moment,
+// then the run plays from what the file holds, says the file is locked, and keeps its actions
+// in memory; the file keeps what it had.
+TEST_F(KeyValueStoreTest, AStoreLockedByAnotherProgramIsReadAndNotSaved) {
   ASSERT_TRUE(KeyValueStore::Open(DbFile()));
   KeyValueStore::SetInt("stage1", 3);
   KeyValueStore::SetInt("stage2", 3);
+  KeyValueStore::Close();
   std::vector<std::string> told;
   KeyValueStore::SetSaveProblemListener([&](const std::string& why) { told.push_back(why); });
 
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(DbFile().c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_FALSE(KeyValueStore::Open(DbFile()));
+  EXPECT_FALSE(KeyValueStore::IsOpen());
+  EXPECT_NE(KeyValueStore::SaveProblem().find("locked"), std::string::npos)
+      << KeyValueStore::SaveProblem();
+  EXPECT_EQ(KeyValueStore::GetInt("stage1"), 3);
   {
     StoreTransaction merge;
     KeyValueStore::SetInt("stage1", 0);
     KeyValueStore::SetInt("stage2", 4);
   }
   KeyValueStore::SetInt("TotalGold", 500);
-  EXPECT_FALSE(KeyValueStore::IsOpen());
   EXPECT_EQ(KeyValueStore::GetInt("stage1", -1), 0);
   EXPECT_EQ(KeyValueStore::GetInt("stage2"), 4);
   EXPECT_EQ(KeyValueStore::GetInt("TotalGold"), 500);
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_NE(told[0].find("locked"), std::string::npos) << told[0];
-  EXPECT_EQ(KeyValueStore::SaveProblem(), told[0]);
+  EXPECT_TRUE(told.empty());  // the open's reason is the notice; nothing stopped during the run
   EXPECT_EQ(Warnings().size(), 1u);
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
