@@ -11,9 +11,32 @@ void ContentSizeFitter::SetLayoutNow() {
   const Text* text = GetComponent<Text>();
   RectTransform* rect = transform();
   if (!text || !rect) return;
-  const Vector2 size = measure(*text);
+  const Vector2 size = Measure(*text);
   if (horizontalFit == FitMode::PreferredSize) rect->sizeDelta.x = size.x;
   if (verticalFit == FitMode::PreferredSize) rect->sizeDelta.y = size.y;
+}
+
+Vector2 ContentSizeFitter::Measure(const Text& text) {
+  const float wrapWidth = text.wrap && text.transform() ? text.transform()->sizeDelta.x : 0.0f;
+  Measured& m = measured_;
+  if (m.valid && m.measureVersion == measure.version() && m.content == text.text &&
+      m.fontSize == text.fontSize && m.lineSpacing == text.lineSpacing &&
+      m.wrapWidth == wrapWidth && m.richText == text.richText && m.bold == text.bold &&
+      m.italic == text.italic && m.wrap == text.wrap) {
+    return m.size;
+  }
+  m.size = measure(text);
+  m.valid = true;
+  m.measureVersion = measure.version();
+  m.content = text.text;
+  m.fontSize = text.fontSize;
+  m.lineSpacing = text.lineSpacing;
+  m.wrapWidth = wrapWidth;
+  m.richText = text.richText;
+  m.bold = text.bold;
+  m.italic = text.italic;
+  m.wrap = text.wrap;
+  return m.size;
 }
 
 void ContentSizeFitter::Reflect(Fields<ContentSizeFitter>& f) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/Sprite.h"
@@ -246,6 +247,55 @@ TEST_F(WidgetTemplateTest, ContentSizeFitterSizesTheTextByTheRenderersMeasure) {
   text->text = "+50";
   fitter->SetLayoutNow();
   EXPECT_EQ(o->transform()->sizeDelta, (Vector2{60, 36}));
+}
+
+// The fitter measures again only when something the size depends on changed, or another measure
+// was set; in between, frames reuse what it measured.
+TEST_F(WidgetTemplateTest, ContentSizeFitterMeasuresAgainOnlyWhenTheTextChanged) {
+  GameObject* o = scene().CreateGameObject("Tips");
+  o->transform()->sizeDelta = {200, 10};
+  auto* text = o->AddComponent<Text>();
+  text->text = "+5 gold";
+  auto* fitter = o->AddComponent<ContentSizeFitter>();
+  fitter->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+  int calls = 0;
+  auto counting = [&calls](const Text& t) {
+    ++calls;
+    return Vector2{static_cast<float>(t.PlainText().size()) * 20, t.fontSize * t.lineSpacing};
+  };
+  ContentSizeFitter::measure = counting;
+  Frames(3);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(o->transform()->sizeDelta.y, 36.0f);
+
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"text", [&] { text->text = "+50 gold"; }},
+      {"font size", [&] { text->fontSize = 40; }},
+      {"line spacing", [&] { text->lineSpacing = 1.5f; }},
+      {"bold", [&] { text->bold = true; }},
+      {"italic", [&] { text->italic = true; }},
+      {"rich text", [&] { text->richText = false; }},
+      {"width of a wrapping text", [&] { o->transform()->sizeDelta.x = 120; }},
+      {"wrapping", [&] { text->wrap = false; }},
+      {"another measure", [&] { ContentSizeFitter::measure = counting; }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    const int before = calls;
+    c.apply();
+    Frames(3);
+    EXPECT_EQ(calls, before + 1);
+  }
+  EXPECT_EQ(o->transform()->sizeDelta.y, 60.0f);  // 40 at one and a half lines
+  const int before = calls;
+  o->transform()->sizeDelta.x = 500;  // no longer wrapping: the width does not count
+  text->color = {1, 0, 0, 1};
+  Frames(3);
+  EXPECT_EQ(calls, before);
 }
 
 }  // namespace
