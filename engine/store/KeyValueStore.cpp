@@ -218,6 +218,30 @@ bool CheckStore(sqlite3* db, const std::function<void(int, std::string)>& fail) 
   return true;
 }
 
+// Small pages: a set commits one page to the log, and a page of 1 KB is a quarter of the bytes
+// to checksum and write on the frame that sets. A file made with larger pages (as the game made
+// them before) is rebuilt with small ones once. The rebuild is one transaction of the rollback
+// journal, so a kill in the middle of it leaves the file as it was and the next open starts it
+// again; the sets a killed run left in the log are part of the file it rebuilds.
+constexpr int kPageSize = 1024;
+
+int UseSmallPages(sqlite3* db) {
+  std::vector<std::string> size, pages;
+  int rc;
+  if ((rc = Run(db, "PRAGMA page_size", &size)) != SQLITE_OK) return rc;
+  if (size.size() == 1 && size[0] == std::to_string(kPageSize)) return SQLITE_OK;
+  if ((rc = Run(db, ("PRAGMA page_size=" + std::to_string(kPageSize)).c_str())) != SQLITE_OK ||
+      (rc = Run(db, "PRAGMA page_count", &pages)) != SQLITE_OK) {
+    return rc;
+  }
+  if (pages.size() == 1 && pages[0] == "0") return SQLITE_OK;  // a new file is made with them
+  if ((rc = Run(db, "PRAGMA journal_mode=DELETE")) != SQLITE_OK ||
+      (rc = Run(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) {
+    return rc;
+  }
+  return Run(db, "VACUUM");
+}
+
 // Opens the file as a store for reading and writing and checks it is one. Nothing is written
 // before the checks pass, so a file that fails them is moved aside unchanged.
 sqlite3* OpenChecked(const fs::path& file, OpenFailure& failure) {
@@ -262,6 +286,15 @@ sqlite3* OpenChecked(const fs::path& file, OpenFailure& failure) {
   if (Faulted(KeyValueStore::Fault::DiskFull)) {
     fail(SQLITE_FULL, sqlite3_errstr(SQLITE_FULL));
     return nullptr;
+  }
+  // A file that cannot be rebuilt keeps its pages: it works as well, only each set costs more.
+  if ((rc = UseSmallPages(db.get())) != SQLITE_OK) {
+    if (IsDamage(rc)) {
+      fail(rc, sqlite3_errmsg(db.get()));
+      return nullptr;
+    }
+    Log::Warning("store: could not rebuild " + file.string() + " with small pages (" +
+                 sqlite3_errmsg(db.get()) + "); it keeps the pages it has");
   }
   // WAL with normal sync: a committed set is in the log before the setter returns, so a crash or
   // a kill of the game loses nothing; only a power cut can lose the last commits (never the
@@ -339,9 +372,9 @@ fs::path WithSuffix(fs::path path, std::string_view suffix) {
   return path;
 }
 
-// Renames the file and its -wal/-shm companions to "<file>.corrupt-<yyyyMMdd-HHmmss>", never over
-// an earlier one. A stale -wal left beside a fresh database would be replayed into it, so failing
-// to move one counts as failing to move the database.
+// Renames the file and its -wal/-shm/-journal companions to "<file>.corrupt-<yyyyMMdd-HHmmss>",
+// never over an earlier one. A stale -wal or -journal left beside a fresh database would be
+// replayed into it, so failing to move one counts as failing to move the database.
 bool MoveAside(const fs::path& file, fs::path& aside, std::string& error) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -350,9 +383,15 @@ bool MoveAside(const fs::path& file, fs::path& aside, std::string& error) {
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   const fs::path base = WithSuffix(file, std::string(".corrupt-") + stamp);
   aside = base;
-  for (int n = 2;
-       Exists(aside) || Exists(WithSuffix(aside, "-wal")) || Exists(WithSuffix(aside, "-shm"));
-       ++n) {
+  constexpr std::string_view kCompanions[] = {"-wal", "-shm", "-journal"};
+  auto taken = [&](const fs::path& name) {
+    if (Exists(name)) return true;
+    for (std::string_view companion : kCompanions) {
+      if (Exists(WithSuffix(name, companion))) return true;
+    }
+    return false;
+  };
+  for (int n = 2; taken(aside); ++n) {
     aside = WithSuffix(base, "-" + std::to_string(n));
   }
   std::error_code ec;
@@ -361,7 +400,7 @@ bool MoveAside(const fs::path& file, fs::path& aside, std::string& error) {
     error = ec.message();
     return false;
   }
-  for (std::string_view companion : {"-wal", "-shm"}) {
+  for (std::string_view companion : kCompanions) {
     if (!Exists(WithSuffix(file, companion))) continue;
     fs::rename(WithSuffix(file, companion), WithSuffix(aside, companion), ec);
     if (ec) {

@@ -25,6 +25,11 @@ std::string ReadBytes(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+fs::path WithLog(fs::path file) {
+  file += "-wal";
+  return file;
+}
+
 void WriteBytes(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -339,6 +344,76 @@ TEST_F(KeyValueStoreTest, KilledProcessLosesNoValueAlreadySet) {
     EXPECT_EQ(KeyValueStore::GetString("time" + std::to_string(i)), "value " + std::to_string(i));
   }
   EXPECT_TRUE(Warnings().empty());
+}
+
+// A file the game made before with large pages is rebuilt with small ones at its next open and
+// keeps every value, the sets its killed run left in the log beside it included. A file left
+// between the rebuild and the return to the log (killed there) opens as well.
+TEST_F(KeyValueStoreTest, AStoreWithLargePagesIsRebuiltKeepingEveryValue) {
+  auto pragma = [&](const char* name) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(DbFile().c_str(), &db), SQLITE_OK);
+    std::string value;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, (std::string("PRAGMA ") + name).c_str(), -1, &stmt, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+      value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return value;
+  };
+  fs::create_directories(DbFile().parent_path());
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(DbFile().c_str(), &db) != SQLITE_OK) _exit(1);
+    sqlite3_exec(db,
+                 "PRAGMA page_size=4096; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                 "ivalue INTEGER, svalue TEXT)",
+                 nullptr, nullptr, nullptr);
+    for (int i = 0; i < 300; ++i) {
+      std::string set = "INSERT OR REPLACE INTO kv VALUES('stage" + std::to_string(i) + "', 0, " +
+                        std::to_string(i * 3) + ", NULL); INSERT OR REPLACE INTO kv VALUES('time" +
+                        std::to_string(i) + "', 1, NULL, 'value " + std::to_string(i) + "')";
+      if (sqlite3_exec(db, set.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) _exit(2);
+    }
+    raise(SIGKILL);  // never closes: the last sets stay in the log
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  ASSERT_GT(fs::file_size(WithLog(DbFile())), 0u);
+
+  auto expectEveryValue = [&] {
+    for (int i = 0; i < 300; ++i) {
+      ASSERT_EQ(KeyValueStore::GetInt("stage" + std::to_string(i), -1), i * 3) << i;
+      ASSERT_EQ(KeyValueStore::GetString("time" + std::to_string(i)), "value " + std::to_string(i));
+    }
+  };
+  ASSERT_TRUE(KeyValueStore::Open(DbFile()));
+  expectEveryValue();
+  KeyValueStore::SetInt("stage0", 7);
+  KeyValueStore::Close();
+  EXPECT_EQ(pragma("page_size"), "1024");
+  EXPECT_EQ(pragma("journal_mode"), "wal");
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(DbFile().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(db, "PRAGMA journal_mode=DELETE; UPDATE kv SET ivalue = 0 WHERE key = 'stage0'",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_TRUE(KeyValueStore::Open(DbFile()));
+  expectEveryValue();
+  KeyValueStore::Close();
+  EXPECT_EQ(pragma("journal_mode"), "wal");
+  EXPECT_TRUE(Warnings().empty());
+  EXPECT_TRUE(AsideCopies().empty());
 }
 
 // The file is the game's own while it is open: another program can neither read it nor change
