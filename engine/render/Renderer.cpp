@@ -320,9 +320,11 @@ bool Renderer::Render(bool always) {
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
 
+  // Without a camera, the reference canvas (no Camera made for it: a new component would mark
+  // the canvas changed every frame).
   const Camera* camera = Camera::FirstEnabled();
-  Camera referenceCanvas;
-  Camera::Viewport vp = (camera ? camera : &referenceCanvas)->ViewportFor(outW, outH);
+  const Camera::Viewport vp =
+      camera ? camera->ViewportFor(outW, outH) : Camera::Fit(Camera::kDefaultReference, outW, outH);
   // World (origin at the canvas centre, y up) to output pixels (origin top-left, y down).
   Affine2D canvasToOutput{vp.scale,
                           0,

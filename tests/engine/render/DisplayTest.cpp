@@ -144,6 +144,23 @@ TEST_F(WindowTest, OpensAtThePhoneSizeAndLeavesHeadlessMode) {
   SDL_FreeSurface(picture);
 }
 
+TEST_F(WindowTest, AScreenThatStandsStillIsDrawnOnceAndThenLeftAlone) {
+  // With the scene's own camera and without one (the renderer then fits the reference canvas
+  // itself, and must not make anything that counts as a change doing so).
+  for (bool withCamera : {false, true}) {
+    if (withCamera) Scene::Current().CreateGameObject("Camera")->AddComponent<Camera>();
+    BuildScene();
+    int frames = 0;
+    while (display->RenderFrame() && frames < 10) ++frames;
+    EXPECT_LT(frames, 10) << (withCamera ? "camera" : "no camera") << ": never settles";
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_FALSE(display->RenderFrame())
+          << (withCamera ? "camera" : "no camera") << ", frame " << i;
+    }
+    Scene::Current().Clear();
+  }
+}
+
 TEST_F(WindowTest, KeysBecomeHeldKeysAndAndroidBackIsEscape) {
   Push(KeyEvent(SDL_KEYDOWN, SDLK_AC_BACK));
   Push(KeyEvent(SDL_KEYDOWN, SDLK_BACKSPACE));
