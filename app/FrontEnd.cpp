@@ -98,13 +98,14 @@ void Close() {
   engine::Audio::Shutdown();
 }
 
-void PumpEvents() {
-  if (TheDisplay()) TheDisplay()->PumpEvents();
+bool PumpEvents() {
+  const bool any = TheDisplay() && TheDisplay()->PumpEvents();
   engine::Audio::Update();
+  return any;
 }
 
-bool RenderAndPresent() {
-  return TheDisplay() && TheDisplay()->RenderFrame();
+engine::Redraw::Seen RenderAndPresent() {
+  return TheDisplay() ? TheDisplay()->RenderFrame() : engine::Redraw::Seen::Nothing;
 }
 
 bool WaitForEvent(double seconds) {

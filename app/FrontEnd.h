@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/core/Redraw.h"
 
 namespace FrontEnd {
 // A window of that size (0 x 0: as large as the display allows); with remembered, at the place and
@@ -14,9 +15,10 @@ bool OpenOffscreen(int width, int height);
 void Close();
 // Closes only the window, so the player sees the game gone at once.
 void CloseDisplay();
-void PumpEvents();
-// Draws and shows the frame when something visible changed; true when something did.
-bool RenderAndPresent();
+// True when input or a window event came.
+bool PumpEvents();
+// Draws and shows the frame when something visible changed; says what changed.
+engine::Redraw::Seen RenderAndPresent();
 // Waits up to seconds for input or a window event; true when one came.
 bool WaitForEvent(double seconds);
 // Real seconds from a steady clock.

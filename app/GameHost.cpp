@@ -165,12 +165,12 @@ class WindowLoop final : public engine::FramePacer::Loop {
   explicit WindowLoop(GameHost& host) : host_(host) {}
   double Now() override { return FrontEnd::Now(); }
   bool Wait(double seconds) override { return FrontEnd::WaitForEvent(seconds); }
-  void PumpEvents() override { FrontEnd::PumpEvents(); }
+  bool PumpEvents() override { return FrontEnd::PumpEvents(); }
   bool Step() override {
     host_.StepFrame();
     return !host_.QuitRequested();
   }
-  bool Present() override { return FrontEnd::RenderAndPresent(); }
+  engine::Redraw::Seen Present() override { return FrontEnd::RenderAndPresent(); }
 
  private:
   GameHost& host_;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/Redraw.h"
 #include "engine/core/Transform.h"
 #include "frame/HubWindows.h"
 #include "frame/NotifyUI.h"
@@ -51,6 +52,9 @@ void InfoUI::PlayFuBenQiu() {
 
 void InfoUI::Awake() {
   instance = SelfAs<InfoUI>();
+  // The globe turns for as long as the screen shows: decoration, which a calm window shows at a
+  // lower frame rate.
+  if (fuBenTra) engine::Redraw::SetAmbient(*fuBenTra->transform(), true);
   InvokeRepeating(&InfoUI::PlayFuBenQiu, 0.0f, GlobeStepSeconds);
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/TransformTween.h"
 
+#include "engine/core/Redraw.h"
 #include "engine/core/Transform.h"
 
 void TransformTween::Kill() {
@@ -7,10 +8,14 @@ void TransformTween::Kill() {
 }
 
 void TransformTween::OnEnable() {
+  // Running for as long as it is enabled, it is decoration: a calm window shows it at a lower
+  // frame rate.
+  if (isRepeat || isPingPong) engine::Redraw::SetAmbient(*transform(), true);
   Play();
 }
 
 void TransformTween::OnDisable() {
+  engine::Redraw::SetAmbient(*transform(), false);
   Kill();
 }
 

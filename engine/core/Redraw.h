@@ -9,6 +9,10 @@
 // Take compares digests with the ones they gave the time before. That check reads a few words
 // per component and allocates nothing; while something animates it reads only the components
 // that changed last.
+//
+// Decoration that moves for ever on its own (a button's endless pulse) is marked ambient: a
+// window may show it at a lower frame rate, so each look also tells whether anything else
+// changed.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,7 +28,17 @@ class Redraw {
   // True when anything may have changed since the last call: a mark, or a watched component
   // whose digest moved (or that came or went). After a true, a later call may say true once
   // more without a new change (for digests it did not read); once nothing changes it says false.
-  static bool Take();
+  static bool Take() { return Look() != Seen::Nothing; }
+
+  // What a look found: nothing; nothing new, but digests went unread since the last full look
+  // and may have changed and changed back; changes of ambient components only; or anything
+  // else, which a window shows at its full rate.
+  enum class Seen { Nothing, Unread, Ambient, Change };
+  // Take, telling which. While ambient components change, every watched digest is read, so a
+  // change elsewhere is never hidden behind them.
+  static Seen Look();
+  // Marks a watched component as ambient decoration, or no longer.
+  static void SetAmbient(Component& component, bool ambient);
 
   // Components whose fields change the picture join when made and leave when deleted.
   static void Watch(Component& component);
@@ -49,6 +63,8 @@ class Redraw {
 
  private:
   static std::vector<Component*>& Watched();
+  static std::vector<Component*>& AmbientOnes();
+  static bool IsAmbient(const Component* component);
   static constexpr size_t kHotSlots = 8;  // the front of the list: what changed last
   static inline bool marked_ = true;
   static inline bool stale_ = false;  // digests went unread since the last full look

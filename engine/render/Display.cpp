@@ -251,8 +251,8 @@ void Display::UpdateScreenSize() {
   if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) Screen::SetSize(w, h);
 }
 
-void Display::PumpEvents() {
-  if (!window_) return;
+bool Display::PumpEvents() {
+  if (!window_) return false;
   int winW = 1, winH = 1, outW = 1, outH = 1;
   SDL_GetWindowSize(window_, &winW, &winH);
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
@@ -277,7 +277,9 @@ void Display::PumpEvents() {
   };
 
   SDL_Event e;
+  bool any = false;
   while (SDL_PollEvent(&e)) {
+    any = true;
     switch (e.type) {
       case SDL_QUIT:
         Application::Quit();
@@ -339,19 +341,23 @@ void Display::PumpEvents() {
         break;
     }
   }
+  return any;
 }
 
-bool Display::RenderFrame() {
-  if (!renderer_) return false;
+Redraw::Seen Display::RenderFrame() {
+  if (!renderer_) return Redraw::Seen::Nothing;
   if (!window_) {
     drawer_->Draw();
     SDL_RenderPresent(renderer_);
-    return true;
+    return Redraw::Seen::Change;
   }
   // A frame in which nothing visible changed is neither put together nor drawn: the window keeps
-  // the one it shows. The renderer's own comparison stays behind this as a second check.
-  const bool changed = Redraw::Take() || drawer_->WantsAnotherFrame();
-  if (!changed && !mustPresent_) return false;
+  // the one it shows. The renderer's own comparison stays behind this as a second check. The
+  // exact sizes of pictures shown at a stand-in size come in at whatever rate the loop draws.
+  Redraw::Seen seen = Redraw::Look();
+  if (seen == Redraw::Seen::Nothing && drawer_->WantsAnotherFrame()) seen = Redraw::Seen::Unread;
+  const bool changed = seen != Redraw::Seen::Nothing;
+  if (!changed && !mustPresent_) return seen;
   const bool drawn = mustPresent_ ? (drawer_->Draw(), true) : drawer_->DrawIfChanged();
   const std::vector<SDL_Rect>& areas = drawer_->ChangedAreas();
   if (drawn && software_ && !areas.empty()) {
@@ -363,7 +369,7 @@ bool Display::RenderFrame() {
     SDL_RenderPresent(renderer_);
   }
   mustPresent_ = false;
-  return changed;
+  return seen;
 }
 
 bool Display::WaitForEvent(double seconds) {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Redraw.h"
+
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -48,12 +50,12 @@ class Display {
   // Window events since the last call: mouse and touch become pointer input for the event
   // system (screen coordinates, origin bottom-left), Escape and Backspace (and Android's back
   // key, as Escape) the keys held, a resize the Screen's size, closing the window a quit.
-  // Offscreen there are no events and this does nothing.
-  void PumpEvents();
+  // Offscreen there are no events and this does nothing. True when any event came.
+  bool PumpEvents();
   // Draws the current scene and shows it; in a window, only when something visible changed
-  // since the frame shown last (or the window was uncovered or resized). True when something
-  // changed (offscreen: always).
-  bool RenderFrame();
+  // since the frame shown last (or the window was uncovered or resized). Says what changed
+  // (offscreen: always a change).
+  Redraw::Seen RenderFrame();
   // Waits up to seconds for the next window event (input, a resize, a close); true when one
   // came. Offscreen it just sleeps.
   bool WaitForEvent(double seconds);

@@ -16,6 +16,7 @@ double FramePacer::WaitSeconds(double now) const {
   if (!started_) return 0;
   // Wakes always fall on a step's time, so that every wait ends with whole steps to run.
   double steps = 1;
+  if (busy_ && Calm()) steps = static_cast<double>(kCalmStride);
   if (!busy_) {
     // The step whose end reaches the next due time: k steps from now (at least the next one).
     const double seconds = std::min(Runtime::SecondsToNextChange(), 1e6);
@@ -24,6 +25,13 @@ double FramePacer::WaitSeconds(double now) const {
   }
   const double wake = origin_ + (static_cast<double>(done_) + steps - 1) * step_;
   return std::max(0.0, wake - now);
+}
+
+bool FramePacer::Calm() const {
+  auto stepsIn = [this](double seconds) { return std::lround(seconds / step_); };
+  return done_ - lastAmbient_ <= 2 * kCalmStride &&
+         done_ - lastInput_ >= stepsIn(kCalmAfterInput) &&
+         done_ - lastMotion_ >= stepsIn(kCalmAfterMotion);
 }
 
 void FramePacer::Turn() {
@@ -42,16 +50,24 @@ void FramePacer::Turn() {
   }
   long run = std::max(0L, due - done_);
   if (run == 0 && woken && done_ == due) run = 1;  // one step ahead, for the input
+  bool input = woken;
   for (long i = 0; i < run; ++i) {
-    if (i + 1 == run) loop_.PumpEvents();
+    if (i + 1 == run) input = loop_.PumpEvents() || input;
     ++done_;
     if (!loop_.Step()) {
       run = i + 1;
       break;
     }
   }
-  if (run == 0) loop_.PumpEvents();
-  const bool changed = loop_.Present();
+  if (run == 0) input = loop_.PumpEvents() || input;
+  if (input) lastInput_ = done_;
+  const Redraw::Seen seen = loop_.Present();
+  if (seen == Redraw::Seen::Ambient) lastAmbient_ = done_;
+  if (seen == Redraw::Seen::Change) {
+    if (done_ - lastChange_ <= kMotionGap) lastMotion_ = done_;
+    lastChange_ = done_;
+  }
+  const bool changed = seen != Redraw::Seen::Nothing;
   // A turn that ran no step keeps the pace it had.
   busy_ = run > 0 ? changed : busy_ || changed;
 }

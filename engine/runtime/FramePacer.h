@@ -14,7 +14,21 @@
 //    is due, but at most kMaxIdleWait, so what a frame update polls shows that late at most;
 //  - input or a window event ends a wait at once; when it comes before the next step's time,
 //    one step runs ahead of the clock (game time is never more than one step early), so a tap
-//    is answered at once.
+//    is answered at once;
+//  - calm: while ambient decoration moves (Redraw's ambient components, such as a button's
+//    endless pulse), no input came for kCalmAfterInput seconds and nothing else moved for
+//    kCalmAfterMotion seconds, the loop draws every kCalmStride-th step only (30 fps): the steps
+//    in between still run, in order, each on its own game time, the first of a pair one step
+//    late in real time. "Moved" is a change seen in two frames at most kMotionGap steps apart (a
+//    tween, a battle, an object coming and then animating); a lone change (a purse's digits each
+//    second, a globe turned a notch ten times a second) is drawn in the next calm frame, at most
+//    one step late, and keeps the loop calm. Any input, and the second frame of any other
+//    motion, bring back a frame every step at once: a tap is drawn in the step it lands in, and
+//    of a drag, a battle or the game's own animations at most one frame is skipped (the second;
+//    the first shows at most a step late). Without ambient decoration moving, the loop is never
+//    calm.
+#include "engine/core/Redraw.h"
+
 namespace engine {
 
 class FramePacer {
@@ -25,15 +39,20 @@ class FramePacer {
     virtual double Now() = 0;  // real seconds, never going back
     // Waits up to seconds; true when input or a window event ended the wait early.
     virtual bool Wait(double seconds) = 0;
-    virtual void PumpEvents() = 0;
+    // Takes the window's events; true when input or a window event came.
+    virtual bool PumpEvents() = 0;
     // One game step; false stops the turn's steps (the game is quitting).
     virtual bool Step() = 0;
-    // Draws the frame if anything visible changed; true when something did.
-    virtual bool Present() = 0;
+    // Draws the frame if anything visible changed; says what changed.
+    virtual Redraw::Seen Present() = 0;
   };
 
   static constexpr double kMaxIdleWait = 0.1;
   static constexpr long kMaxCatchUp = 15;
+  static constexpr double kCalmAfterInput = 1.5;
+  static constexpr double kCalmAfterMotion = 0.25;
+  static constexpr long kCalmStride = 2;
+  static constexpr long kMotionGap = 3;
 
   FramePacer(Loop& loop, double stepSeconds) : loop_(loop), step_(stepSeconds) {}
 
@@ -44,6 +63,8 @@ class FramePacer {
   // Seconds the next turn will wait from `now`.
   double WaitSeconds(double now) const;
   long stepsRun() const { return done_; }
+  // Whether the loop draws only every kCalmStride-th step now.
+  bool Calm() const;
 
  private:
   Loop& loop_;
@@ -52,6 +73,9 @@ class FramePacer {
   double origin_ = 0;  // real time at which step 0 fell due; step i falls due at origin + i * step
   long done_ = 0;      // steps run
   bool busy_ = true;   // the last steps changed something: keep to every step
+  // Steps after which the last input came, a change, motion and ambient decoration were drawn.
+  long lastInput_ = 0, lastChange_ = -kMotionGap - 1, lastMotion_ = 0;
+  long lastAmbient_ = -2 * kCalmStride - 1;
 };
 
 }  // namespace engine

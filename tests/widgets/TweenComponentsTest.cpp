@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/Redraw.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
@@ -134,6 +135,40 @@ TEST_F(TweenComponentsTest, DisablingStopsWhereItIsAndTheNextEnableStartsOverFro
     EXPECT_EQ(c.read(t), kFrom);
     Frames(kSecond);
     EXPECT_EQ(c.read(t), kTo);
+  }
+}
+
+// A tween that runs for as long as its object is enabled is decoration, which a calm window may
+// show at a lower frame rate; a single run is not, and neither is the object once disabled.
+TEST_F(TweenComponentsTest, EndlessTweensAreAmbientDecorationAndSingleRunsAreNot) {
+  struct Case {
+    const char* what;
+    json fields;
+    bool ambient;
+  };
+  const Case cases[] = {
+      {"one run", {{"from", kFromJson}, {"to", kToJson}, {"duration", 1}}, false},
+      {"repeat", {{"from", kFromJson}, {"to", kToJson}, {"duration", 1}, {"isRepeat", true}}, true},
+      {"back and forth", {{"to", kToJson}, {"isPingPong", true}, {"pingPongSpeed", 1}}, true},
+  };
+  const auto expected = [](bool ambient) {
+    return ambient ? engine::Redraw::Seen::Ambient : engine::Redraw::Seen::Change;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Runtime::Reset();
+    engine::GameObject* o = Place(Node("TweenScale", c.fields).dump());
+    ASSERT_NE(o, nullptr);
+    Frames(2);
+    engine::Redraw::Look();
+    Frames(1);
+    EXPECT_EQ(engine::Redraw::Look(), expected(c.ambient));
+    o->SetActive(false);
+    o->SetActive(true);
+    engine::Redraw::Look();
+    o->GetComponent<TweenScale>()->SetEnabled(false);
+    o->transform()->localScale.x += 1;
+    EXPECT_EQ(engine::Redraw::Look(), engine::Redraw::Seen::Change) << "disabled";
   }
 }
 

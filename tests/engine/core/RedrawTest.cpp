@@ -162,6 +162,44 @@ TEST_F(RedrawTest, AChangeUndoneWhileAnAnimationRunsIsStillShown) {
   EXPECT_TRUE(Settle());
 }
 
+TEST_F(RedrawTest, AmbientDecorationIsToldApartAndHidesNothingElse) {
+  // A pulsing button marked ambient, for long enough to be what is looked at first.
+  GameObject* button = scene().CreateGameObject("Button", board);
+  Redraw::SetAmbient(*button->transform(), true);
+  Settle();
+  auto pulse = [&] { button->transform()->localScale.x += 0.01f; };
+  for (int frame = 0; frame < 4; ++frame) {
+    pulse();
+    EXPECT_EQ(Redraw::Look(), Redraw::Seen::Ambient) << "frame " << frame;
+  }
+  // Anything else that changes beside it is a change, whether it was looked at lately or not.
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  for (const Case& c : {Case{"a label", [&] { label->text = "121"; }},
+                        Case{"the label again", [&] { label->text = "122"; }},
+                        Case{"a tank", [&] { tank->transform()->localPosition.y += 3; }},
+                        Case{"a new object", [&] { scene().CreateGameObject("Coin", board); }}}) {
+    pulse();
+    c.change();
+    EXPECT_EQ(Redraw::Look(), Redraw::Seen::Change) << c.what;
+    pulse();
+    EXPECT_NE(Redraw::Look(), Redraw::Seen::Change) << c.what << ": only the pulse after it";
+  }
+  // No longer ambient, or gone: its changes are changes like any other, and nothing dangles.
+  Redraw::SetAmbient(*button->transform(), false);
+  pulse();
+  EXPECT_EQ(Redraw::Look(), Redraw::Seen::Change);
+  Redraw::SetAmbient(*button->transform(), true);
+  Object::DestroyImmediate(button);
+  Settle();
+  GameObject* next = scene().CreateGameObject("Next", board);
+  Settle();
+  next->transform()->localScale.x = 2;
+  EXPECT_EQ(Redraw::Look(), Redraw::Seen::Change) << "a new object is not the old one's heir";
+}
+
 TEST_F(RedrawTest, GuiLabelsAskOnlyWhenTheyDiffer) {
   std::string shown = "Ver 1.0";
   auto pass = [&] { Gui::Label({10, 10, 200, 40}, shown); };

@@ -151,10 +151,10 @@ TEST_F(WindowTest, AScreenThatStandsStillIsDrawnOnceAndThenLeftAlone) {
     if (withCamera) Scene::Current().CreateGameObject("Camera")->AddComponent<Camera>();
     BuildScene();
     int frames = 0;
-    while (display->RenderFrame() && frames < 10) ++frames;
+    while (display->RenderFrame() != Redraw::Seen::Nothing && frames < 10) ++frames;
     EXPECT_LT(frames, 10) << (withCamera ? "camera" : "no camera") << ": never settles";
     for (int i = 0; i < 5; ++i) {
-      EXPECT_FALSE(display->RenderFrame())
+      EXPECT_EQ(display->RenderFrame(), Redraw::Seen::Nothing)
           << (withCamera ? "camera" : "no camera") << ", frame " << i;
     }
     Scene::Current().Clear();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -49,24 +50,30 @@ class SimulatedLoop final : public FramePacer::Loop {
     clock = wake;
     return false;
   }
-  void PumpEvents() override {
+  bool PumpEvents() override {
     ++pumps;
+    bool any = false;
     while (next_ < inputAt.size() && inputAt[next_] <= clock) {
       ++next_;
+      any = true;
       if (onInput) onInput();
     }
+    return any;
   }
   bool Step() override {
     Runtime::Frame(kFrame);
     clock += stepCost;
     return ++steps < stepLimit;
   }
-  bool Present() override {
+  Redraw::Seen Present() override {
     ++presents;
-    lastChanged = Redraw::Take();
+    const Redraw::Seen seen = Redraw::Look();
+    lastChanged = seen != Redraw::Seen::Nothing;
     drawn += lastChanged ? 1 : 0;
-    return lastChanged;
+    if (onPresent) onPresent(seen);
+    return seen;
   }
+  std::function<void(Redraw::Seen)> onPresent;
 
  private:
   size_t next_ = 0;
@@ -181,6 +188,82 @@ TEST_F(FramePacerTest, SleepingAndSkippedFramesLandEveryEventOnTheSameGameTime) 
       EXPECT_LE(lateness[i], r.overshoot + 4 * r.stepCost + 1e-6) << r.what << ": " << log[i].what;
     }
     realClock = nullptr;
+    TearDown();
+  }
+}
+
+TEST_F(FramePacerTest, AmbientDecorationAloneIsDrawnAtHalfRateWithEveryStepOnItsTime) {
+  // The same scene with a button pulsing for ever beside it, and a tap at 4.5 s.
+  constexpr long kSteps = 7 * 60;
+  constexpr long kTapStep = 270;
+  auto addPulse = [this] {
+    Transform* button = scene().CreateGameObject("Button")->transform();
+    Redraw::SetAmbient(*button, true);
+    AddProbe("Pulse", "pulse", nullptr, [button](Probe& p) {
+      p.onUpdate = [button](Probe&) {
+        button->localScale.x = 1.0f + 0.1f * std::sin(Time::time() * 5.0f);
+      };
+    });
+  };
+  BuildScene();
+  addPulse();
+  for (long i = 0; i < kSteps; ++i) Runtime::Frame(kFrame);
+  const std::vector<Event> steady = log;
+
+  for (double overshoot : {0.0, 0.004}) {
+    SetUp();
+    gold = 0;
+    sawFour = false;
+    log.clear();
+    BuildScene();
+    addPulse();
+    SimulatedLoop loop;
+    loop.overshoot = overshoot;
+    loop.stepLimit = kSteps;
+    std::vector<long> drawnFrames;  // the step each frame was drawn after
+    loop.onPresent = [&](Redraw::Seen seen) {
+      if (seen != Redraw::Seen::Nothing) drawnFrames.push_back(Time::frameCount());
+    };
+    FramePacer pacer(loop, kFrame);
+    long tapFrame = -1;
+    loop.onInput = [&] { tapFrame = Time::frameCount() + 1; };
+    loop.inputAt = {100.0 + (kTapStep - 0.5) * kFrame};
+    while (loop.steps < kSteps) pacer.Turn();
+    const std::string run = overshoot > 0 ? "late wakes" : "exact wakes";
+    EXPECT_EQ(log, steady) << run << ": every event on the same game time";
+    EXPECT_EQ(loop.steps, kSteps) << run;
+    ASSERT_GT(tapFrame, 0) << run;
+    auto drawnIn = [&](long from, long to) {  // frames drawn after steps from .. to
+      return std::count_if(drawnFrames.begin(), drawnFrames.end(),
+                           [&](long f) { return f >= from && f <= to; });
+    };
+    auto drawnAt = [&](long frame) { return drawnIn(frame, frame) == 1; };
+    // From start-up (which counts as input) to 1.5 s, a frame every step; then, with nothing
+    // but the pulse and the purse's digits changing, every second step.
+    EXPECT_EQ(drawnIn(2, 89), 88) << run;
+    EXPECT_LE(drawnIn(100, 119), 11) << run;
+    EXPECT_GE(drawnIn(100, 119), 9) << run;
+    for (const Event& e : log) {
+      if (e.what == "beat" || e.what == "count 2") {
+        EXPECT_TRUE(drawnAt(e.frame) || drawnAt(e.frame + 1))
+            << run << ": " << e.what << " at frame " << e.frame << " drawn at most a step late";
+      }
+    }
+    // The coin's tween at 2 s moves every step: its first frame shows at most a step late, and
+    // from its third on every step is drawn (the one at 4 s goes from 1.5 to 1.5: no motion).
+    auto popped = std::find_if(log.begin(), log.end(),
+                               [](const Event& e) { return e.what == "coin popped"; });
+    ASSERT_NE(popped, log.end());
+    const long tweenFrames = std::lround(0.25 / kFrame);
+    const long firstFrame = popped->frame - tweenFrames + 1;
+    EXPECT_TRUE(drawnAt(firstFrame) || drawnAt(firstFrame + 1)) << run;
+    EXPECT_EQ(drawnIn(firstFrame + 2, popped->frame), popped->frame - firstFrame - 1)
+        << run << ": the coin from frame " << firstFrame + 2;
+    // The tap brings a frame every step back at once, for 1.5 s.
+    EXPECT_TRUE(drawnAt(tapFrame)) << run;
+    EXPECT_EQ(drawnIn(tapFrame, tapFrame + 89), 90) << run << ": after the tap";
+    EXPECT_LE(drawnIn(tapFrame + 100, tapFrame + 119), 11) << run << ": calm again";
+    EXPECT_LT(drawnFrames.size(), static_cast<size_t>(kSteps * 3 / 4)) << run;
     TearDown();
   }
 }
