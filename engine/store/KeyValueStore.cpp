@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/platform/Log.h"
+#include "engine/store/MappedLogVfs.h"
 
 namespace engine {
 
@@ -261,7 +262,7 @@ sqlite3* OpenChecked(const fs::path& file, OpenFailure& failure) {
                         ? SQLITE_OPEN_READONLY
                         : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+  int rc = sqlite3_open_v2(file.c_str(), &raw, flags, MappedLogVfs::Name());
   DatabasePtr db(raw, &sqlite3_close_v2);
   if (rc != SQLITE_OK) {
     fail(rc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));

@@ -81,6 +81,8 @@ class KeyValueStoreTest : public ::testing::Test {
     ASSERT_TRUE(KeyValueStore::Open(DbFile()));
   }
 
+  void ExpectKilledRunKeepsEveryValue(int passes);
+
   test::TestFolder folder;
 };
 
@@ -310,8 +312,19 @@ TEST_F(KeyValueStoreTest, UnusableFolderFallsBackToMemoryAndSaysSo) {
   EXPECT_NE(warnings[0].find("memory"), std::string::npos) << warnings[0];
 }
 
-// A run killed without warning (the phone's task killer) keeps every value it had set.
+// A run killed without warning (the phone's task killer) keeps every value it had set: after a
+// few sets, and after so many that the log has grown several times and started over from its
+// beginning once its sets were copied into the database.
 TEST_F(KeyValueStoreTest, KilledProcessLosesNoValueAlreadySet) {
+  for (int passes : {1, 9}) {
+    SCOPED_TRACE(std::to_string(passes) + " sets of every key");
+    KeyValueStore::Close();
+    fs::remove_all(DbFile().parent_path());
+    ExpectKilledRunKeepsEveryValue(passes);
+  }
+}
+
+void KeyValueStoreTest::ExpectKilledRunKeepsEveryValue(int passes) {
   constexpr int kCount = 100;
   int pipeFds[2];
   ASSERT_EQ(pipe(pipeFds), 0);
@@ -320,9 +333,12 @@ TEST_F(KeyValueStoreTest, KilledProcessLosesNoValueAlreadySet) {
   if (child == 0) {
     close(pipeFds[0]);
     char done = KeyValueStore::Open(DbFile()) ? 'y' : 'n';
-    for (int i = 0; i < kCount; ++i) {
-      KeyValueStore::SetInt("stage" + std::to_string(i), i * 7);
-      KeyValueStore::SetString("time" + std::to_string(i), "value " + std::to_string(i));
+    for (int pass = passes - 1; pass >= 0; --pass) {
+      for (int i = 0; i < kCount; ++i) {
+        KeyValueStore::SetInt("stage" + std::to_string(i), i * 7 + pass);
+        KeyValueStore::SetString("time" + std::to_string(i),
+                                 "value " + std::to_string(i + pass) + std::string(200, '.'));
+      }
     }
     if (write(pipeFds[1], &done, 1) != 1) _exit(1);
     while (true) pause();  // waits for the kill, never closes the store
@@ -341,7 +357,8 @@ TEST_F(KeyValueStoreTest, KilledProcessLosesNoValueAlreadySet) {
   ASSERT_TRUE(KeyValueStore::Open(DbFile()));
   for (int i = 0; i < kCount; ++i) {
     EXPECT_EQ(KeyValueStore::GetInt("stage" + std::to_string(i), -1), i * 7) << i;
-    EXPECT_EQ(KeyValueStore::GetString("time" + std::to_string(i)), "value " + std::to_string(i));
+    EXPECT_EQ(KeyValueStore::GetString("time" + std::to_string(i)),
+              "value " + std::to_string(i) + std::string(200, '.'));
   }
   EXPECT_TRUE(Warnings().empty());
 }
