@@ -301,6 +301,9 @@ void Renderer::ClearCaches() {
   pictureBytes_ = 0;
   texts_.clear();
   textMemos_.clear();
+  imageMemos_.clear();
+  labelMemos_.clear();
+  ++dropped_;
   decoded_.clear();
 }
 
@@ -352,7 +355,8 @@ bool Renderer::Render(bool always) {
     }
   }
   // The GUI's labels: on top of the scene, in the canvas, clipped to it like the scene.
-  for (const GuiLabel& label : Gui::Labels()) DrawLabel(label, vp, outH);
+  const std::vector<GuiLabel>& labels = Gui::Labels();
+  for (size_t i = 0; i < labels.size(); ++i) DrawLabel(labels[i], i, vp, outH);
   clipped_ = false;
 
   // The same output, clip and clearing as the frame drawn last: then only the commands can
@@ -574,9 +578,30 @@ void Renderer::DrawImage(const Image& image, const Affine2D& toOutput,
   bool vertical = image.fillMethod == Image::FillMethod::Vertical;
   if (!image.sprite) {
     DrawRect(toOutput, place->rect, vertical, place->fill, nullptr, image.color);
-  } else if (const Cached* picture = Picture(*image.sprite, place->width, place->height)) {
-    DrawRect(toOutput, place->rect, vertical, place->fill, picture, image.color);
+    return;
   }
+  Cached* picture = RememberedPicture(image, place->width, place->height);
+  if (!picture) {
+    bool standIn = false;
+    picture = Picture(*image.sprite, place->width, place->height, &standIn);
+    if (picture && !standIn) {
+      imageMemos_[&image] = {image.sprite, place->width, place->height, picture, dropped_, frame_};
+    }
+  }
+  if (picture) DrawRect(toOutput, place->rect, vertical, place->fill, picture, image.color);
+}
+
+Renderer::Cached* Renderer::RememberedPicture(const Image& image, int width, int height) {
+  auto it = imageMemos_.find(&image);
+  if (it == imageMemos_.end()) return nullptr;
+  ImageMemo& memo = it->second;
+  if (!memo.picture || memo.dropped != dropped_ || memo.sprite != image.sprite ||
+      memo.width != width || memo.height != height) {
+    return nullptr;
+  }
+  memo.lastFrame = frame_;
+  memo.picture->lastFrame = frame_;
+  return memo.picture;
 }
 
 namespace {
@@ -637,7 +662,8 @@ bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH) {
   // opaque (or it has none), the frame needs no clear.
   const bool canvasIsOutput =
       canvas.x <= 0 && canvas.y <= 0 && canvas.x + canvas.w >= outW && canvas.y + canvas.h >= outH;
-  std::vector<std::pair<PictureKey, bool>> covers;  // (picture, plain) of covering images
+  std::vector<std::pair<PictureKeyView, bool>>& covers = covers_;  // (picture, plain)
+  covers.clear();
   for (size_t i = 0; i < drawables_.size(); ++i) {
     PrefetchDrawable(i + kDrawableAhead);
     const Drawable& d = drawables_[i];
@@ -653,16 +679,19 @@ bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH) {
       long h = std::lround(rect.height * -toOutput.d);
       if (x <= 0 && y <= 0 && x + w >= outW && y + h >= outH && !image->preserveAspect) {
         if (!image->sprite) {
-          covers.push_back({{}, true});
+          covers.push_back({{}, true});  // a plain rectangle
         } else if (auto place = Place(*image, toOutput, rect)) {
-          covers.push_back({KeyFor(*image->sprite, place->width, place->height), false});
+          covers.push_back({KeyViewFor(*image->sprite, place->width, place->height), false});
         }
       }
     }
     if (!image->sprite || !image->sprite->isSvg) continue;
     auto place = Place(*image, toOutput, rect);
     if (!place) continue;
-    if (pictures_.contains(KeyViewFor(*image->sprite, place->width, place->height))) continue;
+    if (RememberedPicture(*image, place->width, place->height) ||
+        pictures_.contains(KeyViewFor(*image->sprite, place->width, place->height))) {
+      continue;
+    }
     PictureKey key = KeyFor(*image->sprite, place->width, place->height);
     if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == key; })) {
       continue;
@@ -755,17 +784,27 @@ void Renderer::DrawText(const Text& text, const Affine2D& toOutput,
   Color tint = text.color;
   bool found = false;
   if (memo.Matches(text, pixelSize, maxWidth)) {
-    if (auto it = texts_.find(memo.key); it != texts_.end()) {
+    if (memo.picture && memo.dropped == dropped_) {
+      memo.picture->lastFrame = frame_;
+      picture = memo.picture;
+      tint = memo.tint;
+      found = true;
+    } else if (auto it = texts_.find(memo.key); it != texts_.end()) {
       it->second.lastFrame = frame_;
       picture = it->second.texture ? &it->second : nullptr;
+      memo.picture = it->second.texture ? &it->second : nullptr;
+      memo.dropped = dropped_;
       tint = memo.tint;
       found = true;
     }
   }
   if (!found) {
     std::string key;
-    picture = TextTexture(text, pixelSize, maxWidth, tint, key);
+    Cached* made = TextTexture(text, pixelSize, maxWidth, tint, key);
     memo.Remember(text, pixelSize, maxWidth, tint, std::move(key));
+    memo.picture = made;
+    memo.dropped = dropped_;
+    picture = made;
   }
   if (!picture) return;
 
@@ -836,17 +875,29 @@ Renderer::Cached* Renderer::TextTexture(const Text& text, int pixelSize, int max
   return TextTexture(request, key);
 }
 
-void Renderer::DrawLabel(const GuiLabel& label, const Camera::Viewport& canvas, int outH) {
+void Renderer::DrawLabel(const GuiLabel& label, size_t index, const Camera::Viewport& canvas,
+                         int outH) {
   if (label.text.empty() || label.style.textColor.a <= 0) return;
   const float k = canvas.scale;
-  TextRasterizer::Request request;
-  request.runs = {{label.text, {1, 1, 1, 1}}};
-  request.pixelSize = static_cast<int>(std::lround(static_cast<float>(label.style.fontSize) * k));
-  request.maxWidth = static_cast<int>(std::lround(label.rect.width * k));
-  request.bold = label.style.bold;
-  request.italic = label.style.italic;
-  if (request.pixelSize < 1) return;
-  const Cached* picture = TextTexture(request, request.Key());
+  // A label as it was last frame has the picture it had then, without its key spelt out again.
+  if (labelMemos_.size() <= index) labelMemos_.resize(index + 1);
+  LabelMemo& memo = labelMemos_[index];
+  Cached* picture = nullptr;
+  if (memo.picture && memo.dropped == dropped_ && memo.scale == k && memo.rect == label.rect &&
+      memo.style == label.style && memo.text == label.text) {
+    picture = memo.picture;
+    picture->lastFrame = frame_;
+  } else {
+    TextRasterizer::Request request;
+    request.runs = {{label.text, {1, 1, 1, 1}}};
+    request.pixelSize = static_cast<int>(std::lround(static_cast<float>(label.style.fontSize) * k));
+    request.maxWidth = static_cast<int>(std::lround(label.rect.width * k));
+    request.bold = label.style.bold;
+    request.italic = label.style.italic;
+    if (request.pixelSize < 1) return;
+    picture = TextTexture(request, request.Key());
+    memo = {label.rect, label.text, label.style, k, picture, dropped_};
+  }
   if (!picture) return;
   // GUI rectangles are canvas pixels from the canvas's top-left corner.
   const float canvasTop = static_cast<float>(outH) - canvas.y - canvas.height;
@@ -950,7 +1001,7 @@ Renderer::PictureKey Renderer::KeyFor(const Sprite& sprite, int width, int heigh
   return {std::string(std::get<0>(view)), std::get<1>(view), std::get<2>(view)};
 }
 
-Renderer::Cached* Renderer::Picture(const Sprite& sprite, int width, int height) {
+Renderer::Cached* Renderer::Picture(const Sprite& sprite, int width, int height, bool* standIn) {
   // Found without copying the file's name: the drawn pictures are looked up every frame.
   if (auto it = pictures_.find(KeyViewFor(sprite, width, height)); it != pictures_.end()) {
     it->second.lastFrame = frame_;
@@ -964,6 +1015,7 @@ Renderer::Cached* Renderer::Picture(const Sprite& sprite, int width, int height)
     if (Cached* nearest = NearestPicture(std::get<0>(key), width, height)) {
       nearest->lastFrame = frame_;
       standInsLeft_ = true;
+      if (standIn) *standIn = true;
       return nearest;
     }
   }
@@ -1067,6 +1119,7 @@ void Renderer::Evict() {
     if (!stale(entry.second.lastFrame)) return false;
     pictureBytes_ -= Bytes(entry.second);
     Release(entry.second);
+    ++dropped_;
     return true;
   });
   if (pictureBytes_ > kMaxPictureBytes) {
@@ -1081,14 +1134,17 @@ void Renderer::Evict() {
       pictureBytes_ -= Bytes(it->second);
       Release(it->second);
       pictures_.erase(it);
+      ++dropped_;
     }
   }
   std::erase_if(texts_, [&](auto& entry) {
     if (!stale(entry.second.lastFrame)) return false;
     Release(entry.second);
+    ++dropped_;
     return true;
   });
   std::erase_if(textMemos_, [&](auto& entry) { return stale(entry.second.lastFrame); });
+  std::erase_if(imageMemos_, [&](auto& entry) { return stale(entry.second.lastFrame); });
   std::erase_if(decoded_, [&](auto& entry) {
     if (!stale(entry.second.lastFrame)) return false;
     SDL_FreeSurface(entry.second.surface);

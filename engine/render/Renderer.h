@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -22,6 +23,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Prefetch.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Gui.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/TextAnchor.h"
@@ -32,7 +34,6 @@ class GameObject;
 class Image;
 class Text;
 class Sprite;
-struct GuiLabel;
 
 class Renderer {
  public:
@@ -133,10 +134,11 @@ class Renderer {
   void Gather(const GameObject& object, const Affine2D& parentToOutput);
   void DrawImage(const Image& image, const Affine2D& toOutput, const RectTransform::Rect& rect);
   void DrawText(const Text& text, const Affine2D& toOutput, const RectTransform::Rect& rect);
-  void DrawLabel(const GuiLabel& label, const Camera::Viewport& canvas, int outH);
+  void DrawLabel(const GuiLabel& label, size_t index, const Camera::Viewport& canvas, int outH);
 
   // The picture as a texture drawn at width x height pixels; nullptr when it cannot be had.
-  Cached* Picture(const Sprite& sprite, int width, int height);
+  // standIn, when given, says whether a near size stands in for the exact one.
+  Cached* Picture(const Sprite& sprite, int width, int height, bool* standIn = nullptr);
   PictureKey KeyFor(const Sprite& sprite, int width, int height) const;
   PictureKeyView KeyViewFor(const Sprite& sprite, int width, int height) const;
   // Makes a texture of the surface (freed when owned) and caches it; nullptr for no surface.
@@ -168,6 +170,31 @@ class Renderer {
   std::map<PictureKey, Cached, PictureKeyLess> pictures_;
   std::map<std::string, Decoded> decoded_;
   std::unordered_map<std::string, Cached> texts_;
+  // Counts the cache entries ever dropped: a memo's pointer to an entry holds while it is the
+  // same as when the memo took it.
+  unsigned long dropped_ = 0;
+  // Each Image's picture as it was drawn last, found again without a lookup by file name.
+  struct ImageMemo {
+    std::shared_ptr<Sprite> sprite;  // held, so that no other picture takes its address
+    int width = 0, height = 0;
+    Cached* picture = nullptr;
+    unsigned long dropped = 0;
+    unsigned long lastFrame = 0;
+  };
+  std::unordered_map<const Image*, ImageMemo> imageMemos_;
+  // The exact picture of the image at that size when the memo has it, else nullptr.
+  Cached* RememberedPicture(const Image& image, int width, int height);
+  // Each GUI label as it was drawn last (by its place in the list), with its picture.
+  struct LabelMemo {
+    GuiRect rect{};
+    std::string text;
+    GuiStyle style;
+    float scale = 0;
+    Cached* picture = nullptr;
+    unsigned long dropped = ~0ul;
+  };
+  std::vector<LabelMemo> labelMemos_;
+  size_t labelsDrawn_ = 0;
   // Each Text's inputs as it was drawn last, with the key and tint they gave.
   struct TextMemo {
     bool valid = false;
@@ -179,6 +206,8 @@ class Renderer {
     bool richText = true, bold = false, italic = false, outline = false;
     Color tint;
     std::string key;
+    Cached* picture = nullptr;  // the entry under key, while dropped_ is as it was
+    unsigned long dropped = 0;
     unsigned long lastFrame = 0;
     bool Matches(const Text& t, int size, int width) const;
     void Remember(const Text& t, int size, int width, Color drawnTint, std::string cacheKey);
@@ -205,6 +234,8 @@ class Renderer {
     RectTransform::Rect rect;
   };
   std::vector<Drawable> drawables_;
+  // The images of this frame that cover the whole output (plain: no picture), kept likewise.
+  std::vector<std::pair<PictureKeyView, bool>> covers_;
   // The walks over drawables_ ask for the widget this many places ahead: in a scene bigger than
   // the cache, each would otherwise wait for its memory in turn.
   static constexpr size_t kDrawableAhead = 8;

@@ -452,6 +452,55 @@ TEST_F(RendererTest, SceneCameraDecidesTheCanvasSize) {
   EXPECT_EQ(At(200, 0), kBlack);
 }
 
+// The renderer remembers each image's picture from the frame before: every change of what it
+// shows, and the caches being emptied or swept, still show at once.
+TEST_F(RendererTest, ARedrawnPictureFollowsEveryChangeAtOnce) {
+  auto quadrants = Quadrants();
+  WriteQuadrants("Other", 10);
+  auto other = Sprite::Load("Textures/Other");
+  ASSERT_NE(other, nullptr);
+  GameObject* box = Box("Picture", nullptr, {0, 0}, {400, 400}, kWhite, quadrants);
+  Image* image = box->GetComponent<Image>();
+  auto fresh = [&] {  // the same scene drawn by a renderer that remembers nothing
+    auto saved = Snapshot();
+    auto again = std::make_unique<Renderer>(sdl);
+    again->Draw();
+    auto expected = Snapshot();
+    std::copy(saved.begin(), saved.end(), static_cast<Uint32*>(target->pixels));
+    return expected;
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"another picture", [&] { image->sprite = other; }},
+      {"back", [&] { image->sprite = quadrants; }},
+      {"a new size",
+       [&] {
+         box->transform()->sizeDelta = {300, 200};
+       }},
+      {"no picture", [&] { image->sprite = nullptr; }},
+      {"the picture again", [&] { image->sprite = quadrants; }},
+      {"caches emptied", [&] { renderer->ClearCaches(); }},
+      {"a picture made anew after its file was dropped",
+       [&] {
+         box->SetActive(false);
+         for (int i = 0; i < 400; ++i) Draw();  // long enough for every entry to go stale
+         box->SetActive(true);
+       }},
+  };
+  Draw();
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.make();
+    Draw();
+    EXPECT_EQ(Snapshot(), fresh());
+    Draw();
+    EXPECT_EQ(Snapshot(), fresh()) << "drawn from what it remembers";
+  }
+}
+
 TEST_F(RendererTest, SvgIsRasterisedOnceAtTheSizeItIsDrawn) {
   // Natural size 2 x 2: scaled up from that, the corners would be half green; drawn at size
   // they stay empty around a sharp circle.

@@ -2,6 +2,10 @@
 // the camera's scale, GUI labels on top, and one rasterisation per distinct text.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/input/Gui.h"
 #include "engine/render/RasterCache.h"
 #include "engine/ui/Camera.h"
@@ -224,6 +228,42 @@ TEST_F(TextRenderTest, ARedrawnTextFollowsEveryChangeAtOnce) {
     Draw();
     EXPECT_EQ(Snapshot(), original);
     EXPECT_EQ(renderer->stats().textRasterisations, rasterised);
+  }
+}
+
+TEST_F(TextRenderTest, ARedrawnGuiLabelFollowsEveryChangeAtOnce) {
+  GuiStyle style;
+  style.fontSize = 80;
+  std::string shown = "第一关";
+  GuiRect rect{50, 100, 800, 200};
+  auto frame = [&] {
+    Gui::RunPasses([&] { Gui::Label(rect, shown, style); });
+    Draw();
+    return Snapshot();
+  };
+  const std::vector<Uint32> original = frame();
+  struct Change {
+    const char* what;
+    std::function<void()> make, undo;
+  };
+  const Change changes[] = {
+      {"text", [&] { shown = "第二关"; }, [&] { shown = "第一关"; }},
+      {"size", [&] { style.fontSize = 60; }, [&] { style.fontSize = 80; }},
+      {"bold", [&] { style.bold = true; }, [&] { style.bold = false; }},
+      {"place", [&] { rect.x = 300; }, [&] { rect.x = 50; }},
+      {"caches emptied", [&] { renderer->ClearCaches(); }, [] {}},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    const std::vector<Uint32> before = frame();
+    change.make();
+    const std::vector<Uint32> changed = frame();
+    if (std::string(change.what) != "caches emptied") {
+      EXPECT_NE(changed, before);
+    }
+    EXPECT_EQ(frame(), changed);
+    change.undo();
+    EXPECT_EQ(frame(), original);
   }
 }
 
