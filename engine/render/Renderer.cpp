@@ -46,6 +46,14 @@ constexpr int kRasterisationsPerFrame = 4;
 constexpr size_t kMaxPictureBytes = 96u << 20;
 constexpr size_t kMaxRasterThreads = 8;
 
+// The sizes a text under a scale tween is rasterised at: each some 15 % above the one before, so
+// a picture is never drawn more than that much smaller than it was made.
+int SizeRungAtOrAbove(int size) {
+  int rung = 4;
+  while (rung < size) rung = std::max(rung + 1, static_cast<int>(std::lround(rung * 1.15)));
+  return rung;
+}
+
 Uint8 To8(float v) {
   return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
@@ -783,7 +791,32 @@ void Renderer::DrawText(const Text& text, const Affine2D& toOutput,
   const Cached* picture = nullptr;
   Color tint = text.color;
   bool found = false;
-  if (memo.Matches(text, pixelSize, maxWidth)) {
+  float shrink = 1;  // drawn at this share of its picture's size
+  const bool same = memo.Matches(text, pixelSize, maxWidth);
+  const bool resized = !same && memo.valid && memo.lastSize != pixelSize &&
+                       (memo.maxWidth != 0) == (maxWidth != 0) && memo.SameLook(text);
+  memo.lastSize = pixelSize;
+  if (resized) {
+    const int rung = SizeRungAtOrAbove(pixelSize);
+    if (memo.rungPicture && memo.rungSize == rung && memo.rungDropped == dropped_) {
+      memo.rungPicture->lastFrame = frame_;
+    } else {
+      const int rungWidth = static_cast<int>(
+          std::lround(static_cast<double>(maxWidth) * rung / static_cast<double>(pixelSize)));
+      std::string key;
+      memo.rungPicture = TextTexture(text, rung, rungWidth, memo.rungTint, key);
+      memo.rungSize = rung;
+      memo.rungDropped = dropped_;
+    }
+    if (memo.rungPicture) {
+      picture = memo.rungPicture;
+      tint = memo.rungTint;
+      shrink = static_cast<float>(pixelSize) / static_cast<float>(rung);
+      // Once the size holds, the next frame draws the text at it exactly.
+      standInsLeft_ = true;
+      found = true;
+    }
+  } else if (same) {
     if (memo.picture && memo.dropped == dropped_) {
       memo.picture->lastFrame = frame_;
       picture = memo.picture;
@@ -809,8 +842,8 @@ void Renderer::DrawText(const Text& text, const Affine2D& toOutput,
   if (!picture) return;
 
   // The picture sits in the rectangle by the alignment, overflowing it evenly when larger.
-  float bw = static_cast<float>(picture->width) / sx;
-  float bh = static_cast<float>(picture->height) / sy;
+  float bw = static_cast<float>(picture->width) * shrink / sx;
+  float bh = static_cast<float>(picture->height) * shrink / sy;
   AnchorShare share = AnchorShareOf(text.alignment);
   RectTransform::Rect box{rect.xMin + (rect.width - bw) * share.x, 0, bw, bh};
   float boxTop = rect.yMin + rect.height - (rect.height - bh) * share.y;
@@ -819,10 +852,13 @@ void Renderer::DrawText(const Text& text, const Affine2D& toOutput,
 }
 
 bool Renderer::TextMemo::Matches(const Text& t, int size, int width) const {
-  return valid && pixelSize == size && maxWidth == width && text == t.text && color == t.color &&
-         richText == t.richText && outline == t.outline && outlineColor == t.outlineColor &&
-         alignment == t.alignment && lineSpacing == t.lineSpacing && bold == t.bold &&
-         italic == t.italic;
+  return valid && pixelSize == size && maxWidth == width && SameLook(t);
+}
+
+bool Renderer::TextMemo::SameLook(const Text& t) const {
+  return text == t.text && color == t.color && richText == t.richText && outline == t.outline &&
+         outlineColor == t.outlineColor && alignment == t.alignment &&
+         lineSpacing == t.lineSpacing && bold == t.bold && italic == t.italic;
 }
 
 void Renderer::TextMemo::Remember(const Text& t, int size, int width, Color drawnTint,

@@ -50,7 +50,8 @@ class Renderer {
   // drawn nor presented again. False when nothing was drawn.
   bool DrawIfChanged();
   // True when the last frame drew pictures at a near size standing in for the exact one, which
-  // a later frame rasterises: that frame must be drawn even if nothing else changed.
+  // a later frame rasterises, or texts scaled while their size changed: that frame must be
+  // drawn even if nothing else changed.
   bool WantsAnotherFrame() const { return standInsLeft_; }
   // The parts of the output the last drawn frame drew again, when it drew only what changed (on
   // a software target, which keeps the rest of the frame before); empty when it drew the whole
@@ -209,7 +210,16 @@ class Renderer {
     Cached* picture = nullptr;  // the entry under key, while dropped_ is as it was
     unsigned long dropped = 0;
     unsigned long lastFrame = 0;
+    // While the text's size changes from frame to frame (a scale tween), it is drawn scaled
+    // from a picture at the next size of a coarse ladder above it: a few rasterisations for a
+    // whole tween, not one per size.
+    int lastSize = 0;  // the size asked for last frame
+    int rungSize = 0;
+    Cached* rungPicture = nullptr;
+    unsigned long rungDropped = 0;
+    Color rungTint;
     bool Matches(const Text& t, int size, int width) const;
+    bool SameLook(const Text& t) const;  // all but the size and the wrap width
     void Remember(const Text& t, int size, int width, Color drawnTint, std::string cacheKey);
   };
   std::unordered_map<const Text*, TextMemo> textMemos_;

@@ -231,6 +231,45 @@ TEST_F(TextRenderTest, ARedrawnTextFollowsEveryChangeAtOnce) {
   }
 }
 
+// A "+N" popping up grows over thirty frames: it is rasterised at a few sizes and drawn scaled
+// meanwhile, and once its size holds it is drawn exactly as a still text is.
+TEST_F(TextRenderTest, ATextUnderAScaleTweenIsRasterisedAtFewSizesAndExactAtRest) {
+  for (bool outline : {false, true}) {
+    SCOPED_TRACE(outline ? "outlined" : "plain");
+    Runtime::Reset();
+    UseOutput(540, 960);
+    Text* text = Write("+1500", {1000, 400}, 60);
+    text->outline = outline;
+    Draw();
+    const size_t before = renderer->stats().textRasterisations;
+    Transform* grow = text->transform();
+    constexpr int kFrames = 30;
+    for (int i = 1; i <= kFrames; ++i) {
+      grow->localScale = {1 + 2.0f * i / kFrames, 1 + 2.0f * i / kFrames, 1};
+      Draw();
+      EXPECT_TRUE(renderer->WantsAnotherFrame()) << "frame " << i;
+      if (i % 10 == 0) {
+        // Drawn scaled, it covers about the same pixels as the exact text would.
+        const PixelBox scaled = Lit();
+        auto exact = std::make_unique<Renderer>(sdl);
+        exact->Draw();
+        const PixelBox wanted = Lit();
+        EXPECT_NEAR(scaled.x0, wanted.x0, 4) << "frame " << i;
+        EXPECT_NEAR(scaled.x1, wanted.x1, 4) << "frame " << i;
+        EXPECT_NEAR(scaled.y0, wanted.y0, 4) << "frame " << i;
+        EXPECT_NEAR(scaled.y1, wanted.y1, 4) << "frame " << i;
+      }
+    }
+    EXPECT_LE(renderer->stats().textRasterisations - before, 10u) << "not one per size";
+    Draw();  // the size held: drawn exactly
+    EXPECT_FALSE(renderer->WantsAnotherFrame());
+    const std::vector<Uint32> atRest = Snapshot();
+    auto fresh = std::make_unique<Renderer>(sdl);
+    fresh->Draw();
+    EXPECT_EQ(atRest, Snapshot()) << "the same pixels as a renderer that never saw it move";
+  }
+}
+
 TEST_F(TextRenderTest, ARedrawnGuiLabelFollowsEveryChangeAtOnce) {
   GuiStyle style;
   style.fontSize = 80;
