@@ -31,21 +31,27 @@ TimerQueue& TimerQueue::Instance() {
   return queue;
 }
 
-bool TimerQueue::Alive(const Entry& e) {
-  return !e.cancelled && (!e.owned || (e.owner && e.owner->object));
+bool TimerQueue::Alive(size_t i) const {
+  const Timing& t = timings_[i];
+  if (t.cancelled) return false;
+  if (!t.owned) return true;
+  const auto& owner = calls_[i].owner;
+  return owner && owner->object;
 }
 
-TimerQueue::Entry* TimerQueue::Find(int id) {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
-                             [](const Entry& e, int wanted) { return e.id < wanted; });
-  return it != entries_.end() && it->id == id ? &*it : nullptr;
+size_t TimerQueue::Find(int id, size_t wasAt) const {
+  if (wasAt < timings_.size() && timings_[wasAt].id == id) return wasAt;
+  auto it = std::lower_bound(timings_.begin(), timings_.end(), id,
+                             [](const Timing& t, int wanted) { return t.id < wanted; });
+  return it != timings_.end() && it->id == id ? static_cast<size_t>(it - timings_.begin()) : kNone;
 }
 
 int TimerQueue::Add(const std::shared_ptr<LifeBlock>& owner, std::function<void()> call,
                     float delay, float period) {
   const int id = nextId_++;
-  entries_.push_back(Entry{Time::timeAsDouble() + std::max(0.0f, delay), Time::frameCount(), id,
-                           period, owner != nullptr, false, owner, std::move(call)});
+  timings_.push_back(Timing{Time::timeAsDouble() + std::max(0.0f, delay), Time::frameCount(), id,
+                            period, owner != nullptr});
+  calls_.push_back(Call{owner, std::move(call)});
   return id;
 }
 
@@ -60,14 +66,20 @@ int TimerQueue::AddDelayed(const std::shared_ptr<LifeBlock>& owner, std::functio
 }
 
 void TimerQueue::Cancel(int id) {
-  if (Entry* e = Find(id)) e->cancelled = true;
+  if (const size_t i = Find(id); i != kNone) {
+    timings_[i].cancelled = true;
+    ended_ = true;
+  }
 }
 
 void TimerQueue::CancelOwnedBy(const Object* owner) {
   if (!owner) return;
   const LifeBlock* life = owner->Life().get();
-  for (auto& e : entries_) {
-    if (e.owned && e.owner.get() == life) e.cancelled = true;
+  for (size_t i = 0; i < timings_.size(); ++i) {
+    if (timings_[i].owned && calls_[i].owner.get() == life) {
+      timings_[i].cancelled = true;
+      ended_ = true;
+    }
   }
 }
 
@@ -78,72 +90,97 @@ void TimerQueue::Tick() {
   auto later = [](const Due& a, const Due& b) {
     return a.due != b.due ? a.due > b.due : a.id > b.id;
   };
-  // The scan reads only the entries themselves; whether a due one's owner still lives is asked
-  // when its turn comes. Meanwhile the owners' memory is asked for, a step along the chain per
-  // pass, so that a queue bigger than the cache does not wait for each owner in turn.
+  // The scan reads only the timings; whether a due entry's owner still lives is asked when its
+  // turn comes. Meanwhile the owners' memory is asked for, a step along the chain per pass, so
+  // that a queue bigger than the cache does not wait for each owner in turn.
   due_.clear();
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    const Entry& e = entries_[i];
-    if (e.due > now || e.cancelled || e.askedInFrame == frame) continue;
-    due_.push_back({e.due, e.id, i});
-    if (e.owner) __builtin_prefetch(e.owner.get());
+  for (size_t i = 0; i < timings_.size(); ++i) {
+    const Timing& t = timings_[i];
+    if (t.due > now || t.cancelled || t.askedInFrame == frame) continue;
+    due_.push_back({t.due, t.id, i});
+    __builtin_prefetch(&calls_[i]);
   }
   for (const Due& d : due_) {
-    const Entry& e = entries_[d.index];
-    if (const Object* o = e.owner ? e.owner->object : nullptr) PrefetchObject(o);
+    if (const LifeBlock* owner = calls_[d.index].owner.get()) __builtin_prefetch(owner);
+  }
+  for (const Due& d : due_) {
+    const auto& owner = calls_[d.index].owner;
+    if (const Object* o = owner ? owner->object : nullptr) PrefetchObject(o);
   }
   std::make_heap(due_.begin(), due_.end(), later);
   while (!due_.empty()) {
     std::pop_heap(due_.begin(), due_.end(), later);
     const Due next = due_.back();
-    const int id = next.id;
     due_.pop_back();
-    Entry* e = next.index < entries_.size() && entries_[next.index].id == id ? &entries_[next.index]
-                                                                             : Find(id);
-    if (!e || !Alive(*e)) continue;
-    if (e->period > 0) {
-      e->due += e->period;
-    } else {
-      e->cancelled = true;
+    size_t i = Find(next.id, next.index);
+    if (i == kNone) continue;
+    if (!Alive(i)) {
+      timings_[i].cancelled = true;  // its owner went: it goes with the cancelled ones
+      ended_ = true;
+      continue;
     }
-    std::function<void()> call = std::move(e->call);
+    Timing& t = timings_[i];
+    if (t.period > 0) {
+      t.due += t.period;
+    } else {
+      t.cancelled = true;
+      ended_ = true;
+    }
+    std::function<void()> call = std::move(calls_[i].call);
     try {
       call();  // it may cancel or add entries, or clear them all
     } catch (const std::exception& ex) {
       // As for any other callback of a behaviour: logged, and the game goes on.
-      const Entry* failed = Find(id);
+      const size_t failed = Find(next.id, i);
       Log::Warning(std::string("exception in a timer of ") +
-                   (failed ? OwnerName(failed->owner, failed->owned) : "a cleared timer") + ": " +
-                   ex.what());
+                   (failed != kNone ? OwnerName(calls_[failed].owner, timings_[failed].owned)
+                                    : std::string("a cleared timer")) +
+                   ": " + ex.what());
     }
-    e = next.index < entries_.size() && entries_[next.index].id == id ? &entries_[next.index]
-                                                                      : nullptr;
-    if (!e) e = Find(id);  // gone when the call cleared the queue
-    if (!e) continue;
-    e->call = std::move(call);
-    if (e->period > 0 && Alive(*e) && e->due <= now) {
-      due_.push_back({e->due, id, static_cast<size_t>(e - entries_.data())});
+    i = Find(next.id, i);  // gone when the call cleared the queue
+    if (i == kNone) continue;
+    calls_[i].call = std::move(call);
+    if (timings_[i].period > 0 && Alive(i) && timings_[i].due <= now) {
+      due_.push_back({timings_[i].due, next.id, i});
       std::push_heap(due_.begin(), due_.end(), later);
     }
   }
-  std::erase_if(entries_, [](const Entry& e) { return !Alive(e); });
+  // The cancelled and run entries go, the others keep their order. One whose owner went is
+  // found when it comes due (a frame reads no owner of an entry not yet due), and goes then.
+  if (!ended_) return;
+  ended_ = false;
+  size_t kept = 0;
+  for (size_t i = 0; i < timings_.size(); ++i) {
+    if (timings_[i].cancelled) continue;
+    if (kept != i) {
+      timings_[kept] = timings_[i];
+      calls_[kept] = std::move(calls_[i]);
+    }
+    ++kept;
+  }
+  timings_.resize(kept);
+  calls_.erase(calls_.begin() + static_cast<std::ptrdiff_t>(kept), calls_.end());
 }
 
 double TimerQueue::NextDue() const {
   double next = std::numeric_limits<double>::infinity();
-  for (const auto& e : entries_) {
-    if (e.due < next && Alive(e)) next = e.due;
+  for (size_t i = 0; i < timings_.size(); ++i) {
+    if (timings_[i].due < next && Alive(i)) next = timings_[i].due;
   }
   return next;
 }
 
 void TimerQueue::Clear() {
-  entries_.clear();
+  timings_.clear();
+  calls_.clear();
   due_.clear();
+  ended_ = false;
 }
 
 size_t TimerQueue::Count() const {
-  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), Alive));
+  size_t n = 0;
+  for (size_t i = 0; i < timings_.size(); ++i) n += Alive(i) ? 1 : 0;
+  return n;
 }
 
 }  // namespace engine

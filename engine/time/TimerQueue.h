@@ -31,32 +31,39 @@ class TimerQueue {
   size_t Count() const;
 
  private:
-  struct Entry {
-    // What the tick's scan reads first, so that entries not yet due cost one look each.
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  // What the tick's scan reads of every entry, kept apart from the rest so that a scan over many
+  // entries not yet due reads few cache lines.
+  struct Timing {
     double due;
     long askedInFrame;
     int id;
     float period;  // <= 0: one-shot
     bool owned;
     bool cancelled = false;
+  };
+  struct Call {
     std::shared_ptr<LifeBlock> owner;  // null: no owner
     std::function<void()> call;
   };
   struct Due {
     double due;
     int id;
-    size_t index;  // in entries_ when the tick began (entries are only appended meanwhile)
+    size_t index;  // where it was when the tick began (entries are only appended meanwhile)
   };
-  static bool Alive(const Entry& e);
+  bool Alive(size_t i) const;
   static std::string OwnerName(const std::shared_ptr<LifeBlock>& owner, bool owned);
-  // The entry with this id; entries are kept in id order, so found by halving.
-  Entry* Find(int id);
+  // Where the entry with this id is (kNone: gone); entries are kept in id order, so found by
+  // halving, or at once when it is still where it was.
+  size_t Find(int id, size_t wasAt = kNone) const;
   int Add(const std::shared_ptr<LifeBlock>& owner, std::function<void()> call, float delay,
           float period);
-  // By value, in the order they were asked for: a call runs moved out of its entry, so it may add
-  // or clear entries meanwhile; its entry is found again by id afterwards.
-  std::vector<Entry> entries_;
+  // By value, in the order they were asked for, index for index: a call runs moved out of its
+  // entry, so it may add or clear entries meanwhile; its entry is found again by id afterwards.
+  std::vector<Timing> timings_;
+  std::vector<Call> calls_;
   std::vector<Due> due_;  // the entries due in this tick, as a heap
+  bool ended_ = false;    // an entry was cancelled or ran its last: the tick's end drops it
   int nextId_ = 1;
 };
 
