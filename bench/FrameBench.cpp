@@ -10,7 +10,7 @@
 // built and timed one after the other in each round, the fastest of a few batches of frames each,
 // so that both meet the same load on a shared machine; the rounds' ratios are reported as their
 // median and range.
-//   FrameBench [--rounds N] [Google Benchmark options]
+//   FrameBench [--rounds N] [--each-round] [Google Benchmark options]
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -213,12 +213,13 @@ struct Growth {
 };
 
 // The 10x cost over the 1x cost, in paired rounds.
-Growth PairedGrowth(int rounds, SDL_Renderer* target) {
+Growth PairedGrowth(int rounds, SDL_Renderer* target, bool eachRound) {
   std::vector<double> ratios;
   for (int r = 0; r < rounds; ++r) {
     const double one = FrameMicros(1, target);
     const double ten = FrameMicros(10, target);
     ratios.push_back(ten / one);
+    if (eachRound) std::printf("  round %d: 1x %.1f us, 10x %.1f us\n", r, one, ten);
   }
   std::sort(ratios.begin(), ratios.end());
   return {ratios[ratios.size() / 2], ratios.front(), ratios.back()};
@@ -249,9 +250,12 @@ class FrameReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   Log::SetQuiet(true);
   int rounds = 7;
+  bool eachRound = false;
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {
-    if (std::string(argv[i]) == "--rounds" && i + 1 < argc) {
+    if (std::string(argv[i]) == "--each-round") {
+      eachRound = true;
+    } else if (std::string(argv[i]) == "--rounds" && i + 1 < argc) {
       rounds = std::max(0, std::atoi(argv[++i]));
     } else {
       rest.push_back(argv[i]);
@@ -285,15 +289,18 @@ int main(int argc, char** argv) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* target = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     Screen::SetSize(540, 960);
-    const Growth logic = PairedGrowth(rounds, nullptr);
-    std::printf("paired rounds (%d), 10x over 1x: logic %.2fx (%.2f-%.2f)", rounds, logic.median,
-                logic.low, logic.high);
+    const Growth logic = PairedGrowth(rounds, nullptr, eachRound);
+    std::optional<Growth> drawn;
     if (target) {
-      const Growth drawn = PairedGrowth(rounds, target);
-      std::printf(", logic and drawing %.2fx (%.2f-%.2f)", drawn.median, drawn.low, drawn.high);
+      drawn = PairedGrowth(rounds, target, eachRound);
       SDL_DestroyRenderer(target);
     }
     if (surface) SDL_FreeSurface(surface);
+    std::printf("paired rounds (%d), 10x over 1x: logic %.2fx (%.2f-%.2f)", rounds, logic.median,
+                logic.low, logic.high);
+    if (drawn) {
+      std::printf(", logic and drawing %.2fx (%.2f-%.2f)", drawn->median, drawn->low, drawn->high);
+    }
     std::printf("   goal: at most 10.5x\n");
   }
   return t.empty() ? 1 : 0;
