@@ -619,7 +619,7 @@ namespace {
 // Inlined always, as PrefetchObject.
 [[gnu::always_inline]] inline void PrefetchAhead(
     const std::vector<std::unique_ptr<GameObject>>& siblings, size_t i) {
-  constexpr size_t kObject = 12, kParts = 6, kComponents = 3;
+  constexpr size_t kObject = 20, kParts = 10, kComponents = 5;
   const size_t n = siblings.size();
   if (i + kObject < n) PrefetchObject(siblings[i + kObject].get());
   if (i + kParts < n) {
