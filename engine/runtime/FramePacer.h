@@ -21,8 +21,8 @@
 //    in between still run, in order, each on its own game time, the first of a pair one step
 //    late in real time. "Moved" is a change seen in two frames at most kMotionGap steps apart (a
 //    tween, a battle, an object coming and then animating); a lone change (a purse's digits each
-//    second, a globe turned a notch ten times a second) is drawn in the next calm frame, at most
-//    one step late, and keeps the loop calm. Any input, and the second frame of any other
+//    second, something stepped by a timer a few times a second) is drawn in the next calm frame,
+//    at most one step late, and keeps the loop calm. Any input, and the second frame of any other
 //    motion, bring back a frame every step at once: a tap is drawn in the step it lands in, and
 //    of a drag, a battle or the game's own animations at most one frame is skipped (the second;
 //    the first shows at most a step late). Without ambient decoration moving, the loop is never
