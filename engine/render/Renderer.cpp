@@ -816,6 +816,18 @@ void Renderer::DrawText(const Text& text, const Affine2D& toOutput,
       standInsLeft_ = true;
       found = true;
     }
+  } else if (!same && memo.valid && memo.picture && memo.dropped == dropped_ &&
+             memo.pixelSize == pixelSize && memo.maxWidth == maxWidth &&
+             memo.SameLookButAlpha(text)) {
+    // Fading: the picture is made with the text's alpha taken out of it (every run's alpha is a
+    // share of it), so only the tint it is drawn with follows the alpha.
+    const bool plain = memo.tint == memo.color;
+    memo.color = text.color;
+    memo.tint = plain ? text.color : Color{1, 1, 1, text.color.a};
+    memo.picture->lastFrame = frame_;
+    picture = memo.picture;
+    tint = memo.tint;
+    found = true;
   } else if (same) {
     if (memo.picture && memo.dropped == dropped_) {
       memo.picture->lastFrame = frame_;
@@ -856,9 +868,14 @@ bool Renderer::TextMemo::Matches(const Text& t, int size, int width) const {
 }
 
 bool Renderer::TextMemo::SameLook(const Text& t) const {
-  return text == t.text && color == t.color && richText == t.richText && outline == t.outline &&
-         outlineColor == t.outlineColor && alignment == t.alignment &&
-         lineSpacing == t.lineSpacing && bold == t.bold && italic == t.italic;
+  return color.a == t.color.a && SameLookButAlpha(t);
+}
+
+bool Renderer::TextMemo::SameLookButAlpha(const Text& t) const {
+  return text == t.text && color.r == t.color.r && color.g == t.color.g && color.b == t.color.b &&
+         richText == t.richText && outline == t.outline && outlineColor == t.outlineColor &&
+         alignment == t.alignment && lineSpacing == t.lineSpacing && bold == t.bold &&
+         italic == t.italic;
 }
 
 void Renderer::TextMemo::Remember(const Text& t, int size, int width, Color drawnTint,

@@ -220,6 +220,7 @@ class Renderer {
     Color rungTint;
     bool Matches(const Text& t, int size, int width) const;
     bool SameLook(const Text& t) const;  // all but the size and the wrap width
+    bool SameLookButAlpha(const Text& t) const;
     void Remember(const Text& t, int size, int width, Color drawnTint, std::string cacheKey);
   };
   std::unordered_map<const Text*, TextMemo> textMemos_;

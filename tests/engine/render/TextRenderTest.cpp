@@ -270,6 +270,41 @@ TEST_F(TextRenderTest, ATextUnderAScaleTweenIsRasterisedAtFewSizesAndExactAtRest
   }
 }
 
+// A fading text keeps its one picture and is drawn as a renderer that never saw it fade draws it.
+TEST_F(TextRenderTest, AFadingTextKeepsItsPictureAndDrawsAsAFreshOne) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool outline;
+    Color color;
+  };
+  const Case cases[] = {
+      {"plain", "金币", false, {1, 1, 0, 1}},
+      {"outlined", "+1500", true, {1, 1, 1, 1}},
+      {"colour tags", "<color=#FF000080>金</color>币", false, {0, 1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Runtime::Reset();
+    UseOutput(540, 960);
+    Box("Back", nullptr, {0, 0}, {1080, 1920}, {0.2f, 0.3f, 0.4f, 1});
+    Text* text = Write(c.text, {1000, 400}, 120);
+    text->outline = c.outline;
+    text->color = c.color;
+    Draw();
+    const size_t rasterised = renderer->stats().textRasterisations;
+    for (float alpha : {0.8f, 0.5f, 0.2f, 0.5f, 1.0f}) {
+      text->color.a = alpha;
+      Draw();
+      const std::vector<Uint32> faded = Snapshot();
+      auto fresh = std::make_unique<Renderer>(sdl);
+      fresh->Draw();
+      EXPECT_EQ(faded, Snapshot()) << "alpha " << alpha;
+    }
+    EXPECT_EQ(renderer->stats().textRasterisations, rasterised);
+  }
+}
+
 TEST_F(TextRenderTest, ARedrawnGuiLabelFollowsEveryChangeAtOnce) {
   GuiStyle style;
   style.fontSize = 80;
