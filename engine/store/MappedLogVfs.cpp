@@ -5,7 +5,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstddef>
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace engine {
@@ -14,6 +15,11 @@ namespace {
 
 // The log grows by this much at a time: reserved, then mapped whole.
 constexpr sqlite3_int64 kChunk = 256 * 1024;
+// The first write into a page of the mapping faults (the file system readies the page), which
+// on a cold frame costs as much as the write call it replaces. The pages ahead of the log's end
+// are readied this many bytes at a time instead: one fault's start-up for sixteen pages.
+constexpr sqlite3_int64 kReadyStep = 64 * 1024;
+constexpr sqlite3_int64 kPage = 4096;
 
 sqlite3_vfs* base = nullptr;
 sqlite3_vfs layer;
@@ -24,10 +30,12 @@ struct File {
   int fd;     // the log's own descriptor for mapping it; -1 for every other file
   char* map;  // [0, mapped) of the log, reserved on the disk
   sqlite3_int64 mapped;
+  sqlite3_int64 ready;  // [0, ready) of the mapping readied for writing
 
   sqlite3_file* Real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
 };
-static_assert(sizeof(File) % alignof(std::max_align_t) == 0, "SQLite's file follows aligned");
+// SQLite hands out the block aligned to 8 bytes; its own file must start on such a boundary too.
+static_assert(alignof(File) <= 8 && sizeof(File) % 8 == 0, "SQLite's file follows aligned");
 
 File* Of(sqlite3_file* file) {
   return reinterpret_cast<File*>(file);
@@ -41,6 +49,21 @@ void Unmap(File* f) {
   if (f->map) munmap(f->map, static_cast<size_t>(f->mapped));
   f->map = nullptr;
   f->mapped = 0;
+  f->ready = 0;
+}
+
+// Readies the mapping's pages for writing up to the step that holds `end`. Without the kernel's
+// help (older than Linux 5.14) the pages fault one by one as they are written.
+void Ready(File* f, sqlite3_int64 end) {
+  static bool supported = true;
+  const sqlite3_int64 from = f->ready / kPage * kPage;
+  const sqlite3_int64 to = std::min(f->mapped, (end + kReadyStep - 1) / kReadyStep * kReadyStep);
+  f->ready = to;
+  if (!supported || to <= from) return;
+  if (madvise(f->map + from, static_cast<size_t>(to - from), MADV_POPULATE_WRITE) != 0 &&
+      errno == EINVAL) {
+    supported = false;
+  }
 }
 
 // Reserves and maps the log up to at least `end`; leaves the mapping as it was when it cannot.
@@ -50,9 +73,11 @@ void Grow(File* f, sqlite3_int64 end) {
   void* map =
       mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, f->fd, 0);
   if (map == MAP_FAILED) return;
+  const sqlite3_int64 ready = f->ready;
   Unmap(f);
   f->map = static_cast<char*>(map);
   f->mapped = size;
+  f->ready = ready;  // the same file pages, readied through the old mapping
 }
 
 int Close(sqlite3_file* file) {
@@ -74,6 +99,10 @@ int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offs
     const sqlite3_int64 end = offset + amount;
     if (end > f->mapped) Grow(f, end);
     if (end <= f->mapped) {
+      // The log starts over from its beginning once its frames are in the database: its pages
+      // have been written out since, and need readying again.
+      if (offset == 0) f->ready = 0;
+      if (end > f->ready) Ready(f, end);
       std::memcpy(f->map + offset, buffer, static_cast<size_t>(amount));
       return SQLITE_OK;
     }
@@ -183,6 +212,7 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out
   f->fd = -1;
   f->map = nullptr;
   f->mapped = 0;
+  f->ready = 0;
   file->pMethods = nullptr;  // SQLite closes only a file that opened
   int rc = base->xOpen(base, name, f->Real(), flags, outFlags);
   if (rc != SQLITE_OK) return rc;
