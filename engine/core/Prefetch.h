@@ -15,4 +15,14 @@ namespace engine {
   __builtin_prefetch(p + 127);
 }
 
+// The cache lines from one field of an object to the end of another: only the fields a frame
+// reads, so that the waits it overlaps are not crowded by lines it never reads.
+[[gnu::always_inline]] inline void PrefetchFields(const void* first, const void* end) {
+  const char* p = static_cast<const char*>(first);
+  const char* last = static_cast<const char*>(end) - 1;
+  __builtin_prefetch(p);
+  if (last - p >= 64) __builtin_prefetch(p + 64);
+  __builtin_prefetch(last);
+}
+
 }  // namespace engine

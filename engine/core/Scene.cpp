@@ -33,19 +33,23 @@ Behaviour* AsBehaviour(const std::shared_ptr<LifeBlock>& life) {
 // A pass over a scene bigger than the cache waits on memory for every behaviour: its life
 // block, the behaviour, and the placement its callback most likely moves. Asking for them a few
 // behaviours ahead, a step further along that chain each time, overlaps those waits.
-// Inlined always, as PrefetchObject.
+// Inlined always, as the helpers in Prefetch.h.
 [[gnu::always_inline]] inline void PrefetchAhead(
     const std::vector<std::shared_ptr<LifeBlock>>& list, size_t i) {
   constexpr size_t kLife = 24, kObject = 12, kPlacement = 6;
   const size_t n = list.size();
   if (i + kLife < n) __builtin_prefetch(list[i + kLife].get());
   if (i + kObject < n) {
-    if (const Object* o = list[i + kObject]->object) PrefetchObject(o);
+    if (const Object* o = list[i + kObject]->object) {
+      // What the pass reads of it: its class (the call), its placement pointer, its flags.
+      const auto* b = static_cast<const Behaviour*>(static_cast<const Component*>(o));
+      PrefetchFields(b, reinterpret_cast<const char*>(b) + sizeof(Behaviour));
+    }
   }
   if (i + kPlacement < n) {
     if (const Object* o = list[i + kPlacement]->object) {
-      if (const auto* placement = static_cast<const Component*>(o)->transform()) {
-        PrefetchObject(placement);
+      if (const Transform* t = static_cast<const Component*>(o)->transform()) {
+        PrefetchFields(&t->localPosition, &t->localScale + 1);
       }
     }
   }

@@ -5,8 +5,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Prefetch.h"
+#include "engine/core/Transform.h"
 #include "engine/time/GameTime.h"
 #include "engine/tween/SequenceState.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 
@@ -45,9 +47,16 @@ Store& TheStore() {
 // waits for one target at a time no more.
 constexpr size_t kPrefetchAhead = 12;
 
-// Inlined always, as PrefetchObject.
-[[gnu::always_inline]] inline void Prefetch(const Component* target) {
-  if (target) PrefetchObject(target);
+// The fields of its target a tween writes. Inlined always, as the helpers in Prefetch.h.
+[[gnu::always_inline]] inline void PrefetchTarget(const TweenState& t) {
+  if (!t.target) return;
+  if (t.property == TweenProperty::Color || t.property == TweenProperty::Alpha) {
+    const auto* g = static_cast<const Graphic*>(t.target);
+    PrefetchFields(&g->color, &g->color + 1);
+  } else {
+    const auto* x = static_cast<const Transform*>(t.target);
+    PrefetchFields(&x->localPosition, &x->localScale + 1);
+  }
 }
 
 // A tween a sequence took over is the sequence's to move on and to stop.
@@ -142,7 +151,7 @@ void Tweens::Tick(float dt) {
   // Callbacks may add tweens (appended, left for the next tick), kill tweens, or clear them all;
   // after one has run, the state is read again from the array.
   for (size_t i = 0; i < count && i < s.live.size(); ++i) {
-    if (i + kPrefetchAhead < s.live.size()) Prefetch(s.live[i + kPrefetchAhead].target);
+    if (i + kPrefetchAhead < s.live.size()) PrefetchTarget(s.live[i + kPrefetchAhead]);
     TweenState& t = s.live[i];
     if (!OwnedByRunner(t) || t.bornFrame == frame) continue;
     const bool completed = t.Advance(dt);
