@@ -217,7 +217,9 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out
   int rc = base->xOpen(base, name, f->Real(), flags, outFlags);
   if (rc != SQLITE_OK) return rc;
   file->pMethods = &kMethods;
-  if ((flags & SQLITE_OPEN_WAL) && name) f->fd = open(name, O_RDWR | O_CLOEXEC);
+  if ((flags & SQLITE_OPEN_WAL) && (flags & SQLITE_OPEN_READWRITE) && name) {
+    f->fd = open(name, O_RDWR | O_CLOEXEC);
+  }
   return SQLITE_OK;
 }
 
