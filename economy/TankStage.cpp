@@ -8,6 +8,7 @@
 #include "economy/TotalGold.h"
 #include "economy/UnlockMoment.h"
 #include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/Redraw.h"
 #include "engine/core/Transform.h"
 #include "engine/store/StoreTransaction.h"
 #include "engine/tween/Sequence.h"
@@ -132,6 +133,10 @@ void TankStage::ProduceGold() {
 }
 
 void TankStage::Start() {
+  // The gold pop-up rises on every beat for as long as a tank stands here: the board's
+  // decoration, which a calm window shows at a lower frame rate.
+  if (goldTra) engine::Redraw::SetAmbient(*goldTra, true);
+  if (goldTxt) engine::Redraw::SetAmbient(*goldTxt, true);
   if (!tankRoot) return;
   EventListener::RelayDrags(tankRoot.get(), SelfAs<TankStage>(), &TankStage::OnBeginDrag,
                             &TankStage::OnDrag, &TankStage::OnEndDrag);

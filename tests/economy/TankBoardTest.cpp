@@ -8,6 +8,7 @@
 
 #include "economy/TankUI.h"
 #include "economy/TotalGold.h"
+#include "engine/core/Redraw.h"
 #include "engine/core/Scene.h"
 #include "engine/time/GameTime.h"
 #include "tables/TankData.h"
@@ -211,6 +212,24 @@ TEST_F(TankBoardTest, EveryThreeSecondsEachTankPaysItsProduction0_6sLater) {
   EXPECT_FALSE(pop->activeSelf());
   EXPECT_EQ(pop->transform()->localScale, (engine::Vector3{1, 1, 1}));
   EXPECT_EQ(pop->transform()->localPosition, (engine::Vector3{0, 0, 0}));
+}
+
+// The pop-ups are the idle board's decoration: while they rise and nothing else moves, a calm
+// window may show them at its lower frame rate.
+TEST_F(TankBoardTest, RisingPopUpsAreAmbientDecoration) {
+  PutBoard({{2, 3}, {5, 1}});
+  BootScreen();
+  while (!Find("//TankStage2/GoldTra")->activeSelf() && engine::Time::time() < 3.5f) Frames(1);
+  ASSERT_TRUE(Find("//TankStage5/GoldTra")->activeSelf());
+  engine::Redraw::Look();  // the pop-ups came: the board's tree changed
+  for (int frame = 0; frame < 10; ++frame) {
+    Frames(1);
+    EXPECT_EQ(engine::Redraw::Look(), engine::Redraw::Seen::Ambient) << "frame " << frame;
+  }
+  // A tank moved meanwhile is no decoration.
+  Find("//TankStage2")->transform()->localPosition.x += 5;
+  Frames(1);
+  EXPECT_EQ(engine::Redraw::Look(), engine::Redraw::Seen::Change);
 }
 
 TEST_F(TankBoardTest, EveryPopUpRisesFromTheSlotsCentreTheFirstOneToo) {
