@@ -685,6 +685,10 @@ bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH) {
       long x = std::lround(topLeft.x), y = std::lround(topLeft.y);
       long w = std::lround(rect.width * toOutput.a);
       long h = std::lround(rect.height * -toOutput.d);
+      if (!image->sprite) {  // a plain colour's edges are rounded, not its size
+        w = std::lround(topLeft.x + rect.width * toOutput.a) - x;
+        h = std::lround(topLeft.y + rect.height * -toOutput.d) - y;
+      }
       if (x <= 0 && y <= 0 && x + w >= outW && y + h >= outH && !image->preserveAspect) {
         if (!image->sprite) {
           covers.push_back({{}, true});  // a plain rectangle
@@ -972,12 +976,19 @@ void Renderer::DrawRect(const Affine2D& m, const RectTransform::Rect& rect, bool
   c.clipped = clipped_;
 
   if (Upright(m)) {
-    // Whole pixels, so a picture rasterised at its drawn size is copied one to one.
+    // Whole pixels, so a picture rasterised at its drawn size is copied one to one. A plain
+    // colour has no picture to keep whole: its edges are rounded instead of its size, so bands
+    // that meet in the canvas (a dimmer around a spotlight) meet in the window too.
     Vector2 topLeft = m.Apply({rect.xMin, rect.yMin + rect.height});
+    const int left = static_cast<int>(std::lround(topLeft.x));
+    const int top = static_cast<int>(std::lround(topLeft.y));
     int w = static_cast<int>(std::lround(rect.width * m.a));
     int h = static_cast<int>(std::lround(rect.height * -m.d));
-    SDL_Rect dst{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
-                 w, h};
+    if (!tex) {
+      w = static_cast<int>(std::lround(topLeft.x + rect.width * m.a)) - left;
+      h = static_cast<int>(std::lround(topLeft.y + rect.height * -m.d)) - top;
+    }
+    SDL_Rect dst{left, top, w, h};
     SDL_Rect src{0, 0, texture ? texture->width : 0, texture ? texture->height : 0};
     if (fill < 1) {
       if (vertical) {

@@ -136,6 +136,36 @@ TEST_F(RendererTest, ChildrenOverParentsAndLaterSiblingsOverEarlier) {
   EXPECT_EQ(At(0, 300), (Rgb{255, 0, 0}));
 }
 
+// Half-dark bands that meet in the canvas (a dimmer around a spotlight) meet in a window of
+// another size too: no lighter gap and no darker overlap where one ends and the next begins,
+// wherever the shared edge falls between output pixels.
+TEST_F(RendererTest, PlainBandsThatMeetLeaveNoSeam) {
+  UseOutput(720, 1280);  // two output pixels for three canvas units
+  const Color shade{0, 0, 0, 0.5f};
+  for (float edge = 0; edge < 3; edge += 0.25f) {
+    SCOPED_TRACE("edge at x = " + std::to_string(edge));
+    Runtime::Reset();
+    Box("Ground", nullptr, {0, 0}, {1080, 1920}, {1, 1, 1, 1});
+    // The sides reach from y = -100 up to the shared edge, the band above from there to 250.
+    const float left = -301, right = 299, bottom = -100, top = 100 + edge, above = 250;
+    Box("Left", nullptr, {(left + edge) / 2, (bottom + top) / 2}, {edge - left, top - bottom},
+        shade);
+    Box("Right", nullptr, {(edge + right) / 2, (bottom + top) / 2}, {right - edge, top - bottom},
+        shade);
+    Box("Above", nullptr, {0, (top + above) / 2}, {600, above - top}, shade);
+    Draw();
+    const Rgb band = At(-200, 0);
+    ASSERT_NE(band, (Rgb{255, 255, 255}));
+    const int row = Height() / 2;
+    for (int px = Width() / 2 - 180; px <= Width() / 2 + 180; ++px) {
+      ASSERT_EQ(Pixel(px, row), band) << "column " << px;
+    }
+    // The band above meets the sides along a row.
+    const int column = Width() / 2;
+    for (int py = row - 150; py <= row; ++py) ASSERT_EQ(Pixel(column, py), band) << "row " << py;
+  }
+}
+
 TEST_F(RendererTest, InactiveObjectsAndTheirChildrenAreNotDrawn) {
   GameObject* parent = Box("Parent", nullptr, {0, 0}, {400, 400}, kRed);
   GameObject* child = Box("Child", parent, {0, 0}, {100, 100}, kGreen);
