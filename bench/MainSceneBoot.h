@@ -36,6 +36,8 @@ class MainSceneBoot {
     for (int slot = 1; slot <= tanksOnBoard; ++slot) {
       engine::KeyValueStore::SetInt("stage" + std::to_string(slot), slot % 9 + 1);
     }
+    // A player with tanks on the board has been through the first-time guide.
+    if (tanksOnBoard > 0) engine::KeyValueStore::SetInt("NewbieFinishqMain", 1);
     if (!engine::Templates::Instantiate("Prefabs/Main", nullptr)) return;
     for (int i = 0; i < 300; ++i) engine::Runtime::Frame(kFrameSeconds);
     ok_ = true;

@@ -100,7 +100,8 @@ inline void EnsureDisplay(int argc, char** argv, const char* name) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
 }
 
-// A data folder holding a board of twelve tanks, as a player who has played a while has.
+// A data folder holding a board of twelve tanks, as a player who has played a while has: the
+// first-time guide is over.
 inline bool MakeBoardOfTwelve(const std::string& tankmerge, const fs::path& work,
                               const fs::path& data, std::string& error) {
   {
@@ -108,6 +109,7 @@ inline bool MakeBoardOfTwelve(const std::string& tankmerge, const fs::path& work
     for (int slot = 1; slot <= 12; ++slot) {
       script << "set stage" << slot << " " << (slot % 9) + 1 << "\n";
     }
+    script << "set NewbieFinishqMain 1\n";
   }
   Sample ignored;
   return RunOnce({tankmerge, "--headless", "--data-dir", data.string(), "--script",
