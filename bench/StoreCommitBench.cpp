@@ -1,9 +1,9 @@
 // What one store set costs the frame that makes it: KeyValueStore::SetInt on an open store of a
-// hundred keys (one committed SQLite write), back to back ("hot") and the way the window loop
-// meets it ("cold": after the frame's wait and a sweep of 32 MB, as drawing leaves the caches).
-// Baselines in the same run, in the same rounds: the set as the store made it before (shared
-// locking, INSERT OR REPLACE, on its own connection), and the kernel's part alone (one buffered
-// write of a log frame's bytes).
+// hundred keys (appended to the store's log; its thread commits it to SQLite), back to back ("hot")
+// and the way the window loop meets it ("cold": after the frame's wait and a sweep of 32 MB, as
+// drawing leaves the caches). Baselines in the same run, in the same rounds: the set as the store
+// made it before (shared locking, INSERT OR REPLACE, on its own connection), and the kernel's part
+// alone (one buffered write of a log frame's bytes).
 //   StoreCommitBench [--rounds N]
 #include <fcntl.h>
 #include <sqlite3.h>

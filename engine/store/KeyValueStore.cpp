@@ -2,14 +2,23 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <span>
+#include <thread>
 
 #include "engine/platform/Log.h"
 #include "engine/store/MappedLogVfs.h"
+#include "engine/store/StoreLog.h"
 
 namespace engine {
 
@@ -27,52 +36,82 @@ const std::vector<std::string> kColumns = {"key", "type", "ivalue", "svalue"};
 
 // One change of the store, as a setter hands it over: nothing is copied unless a transaction
 // keeps it.
-struct ChangeView {
-  enum class Kind { Put, Delete, DeleteAll } kind = Kind::Put;
-  std::string_view key;
-  int type = kIntType;
-  int intValue = 0;
-  std::string_view text;
-};
+using ChangeView = StoreLog::Change;
 
-// A change kept while a transaction is open, so that it can be made again in memory if the file
-// refuses the transaction.
+// A change kept while a transaction is open, until its commit hands the whole action over.
 struct Change {
   ChangeView::Kind kind = ChangeView::Kind::Put;
   std::string key;
-  int type = kIntType;
+  bool isText = false;
   int intValue = 0;
   std::string text;
 
   explicit Change(const ChangeView& c)
-      : kind(c.kind), key(c.key), type(c.type), intValue(c.intValue), text(c.text) {}
-  ChangeView View() const { return {kind, key, type, intValue, text}; }
+      : kind(c.kind), key(c.key), isText(c.isText), intValue(c.intValue), text(c.text) {}
+  ChangeView View() const { return {kind, key, isText, intValue, text}; }
 };
 
-// A key's value as the database holds it, kept in memory once read or written: the rules the
-// game runs every second read the same keys again and again.
+// A key's value as the store holds it, kept in memory once read or written: the rules the game
+// runs every second read the same keys again and again.
 struct Value {
   bool present = false;
-  int type = kIntType;
+  bool isText = false;
   int intValue = 0;
   std::string text;
+};
+
+using Values = std::map<std::string, Value, std::less<>>;
+
+// What a rollback puts back: one key as it was in memory (or not there at all), or, for a delete
+// of every key, everything memory knew.
+struct Undo {
+  std::string key;
+  bool known = false;
+  Value value;
+  bool whole = false;
+  Values values;
+  bool everythingKnown = false;
+};
+
+// The store's own thread and what it shares with the game's. It gives the database the log's
+// batches; the game's thread waits for it only when the log is full, or at the close.
+struct Writer {
+  std::mutex lock;                         // the log's end and run, and the fields below
+  std::condition_variable wake;            // batches to take, or the close
+  std::condition_variable taken;           // batches taken, or the database refused them
+  std::size_t folded = StoreLog::Begin();  // [Begin, folded) of the log is in the database
+  bool stopping = false;
+  std::string problem;  // why the database refused a batch
+  std::atomic<bool> failed{false};
+  std::mutex dbLock;  // the connection: the thread's while it writes, a read's that memory missed
+  pid_t process = 0;  // a forked copy of the game has the state but not the thread
+  std::thread thread;
 };
 
 struct StoreState {
   sqlite3* db = nullptr;  // the file's database, or an in-memory one while none is open
   bool fileBacked = false;
-  std::string saveProblem;      // why this run is not saved; empty while it is
+  std::string saveProblem;  // why this run is not saved; empty while it is
+  std::unique_ptr<StoreLog> log;
+  std::unique_ptr<Writer> writer;  // runs while the log is open
+  bool inTransaction = false;
   std::vector<Change> pending;  // the open transaction's changes
+  std::vector<Undo> undo;       // and what its rollback puts back, in order
   // The reads and writes of `db`, prepared once each (keyed by their SQL text's address).
   std::map<const char*, sqlite3_stmt*> statements;
-  std::map<std::string, Value, std::less<>> values;  // keys read or written since the open
+  Values values;  // keys read or written since the open
+  // Every key is in `values` (after a delete of every key): a key not there has no value. Also
+  // what keeps a read from the database right while the log holds changes it has not taken: a
+  // key changed since the open is in `values`.
+  bool everythingKnown = false;
 };
 
 // Test hooks outlive Open and Close: a test sets them before the run it crashes or faults.
 struct Hooks {
   std::function<void(KeyValueStore::Point, std::string_view)> point;
-  KeyValueStore::Fault fault = KeyValueStore::Fault::None;
+  std::atomic<KeyValueStore::Fault> fault{KeyValueStore::Fault::None};  // the thread reads it too
   std::function<void(const std::string&)> saveProblemListener;
+  bool holdWrites = false;  // read by the store's thread under its lock
 };
 
 StoreState& State() {
@@ -96,8 +135,9 @@ bool Faulted(KeyValueStore::Fault fault) {
 using StatementPtr = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 using DatabasePtr = std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)>;
 
-// The store is used from the game's thread alone, so SQLite needs no locks of its own around a
-// connection and no count of its memory: both are work on every set. Only possible before SQLite
+// The connection is used by one thread at a time (the store's thread, or the game's under the
+// same lock), so SQLite needs no locks of its own around it and no count of its memory: both are
+// work on every write. Only possible before SQLite
 // starts; a process that started it already keeps its settings.
 void ConfigureLibrary() {
   static const bool configured = [] {
@@ -373,9 +413,13 @@ fs::path WithSuffix(fs::path path, std::string_view suffix) {
   return path;
 }
 
-// Renames the file and its -wal/-shm/-journal companions to "<file>.corrupt-<yyyyMMdd-HHmmss>",
-// never over an earlier one. A stale -wal or -journal left beside a fresh database would be
-// replayed into it, so failing to move one counts as failing to move the database.
+// The store's log lies beside its database, named after it.
+constexpr std::string_view kLogSuffix = "-sets";
+
+// Renames the file and its -wal/-shm/-journal/-sets companions to
+// "<file>.corrupt-<yyyyMMdd-HHmmss>", never over an earlier one. A stale -wal or -journal left
+// beside a fresh database would be replayed into it, so failing to move one counts as failing to
+// move the database.
 bool MoveAside(const fs::path& file, fs::path& aside, std::string& error) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -384,7 +428,7 @@ bool MoveAside(const fs::path& file, fs::path& aside, std::string& error) {
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   const fs::path base = WithSuffix(file, std::string(".corrupt-") + stamp);
   aside = base;
-  constexpr std::string_view kCompanions[] = {"-wal", "-shm", "-journal"};
+  constexpr std::string_view kCompanions[] = {"-wal", "-shm", "-journal", kLogSuffix};
   auto taken = [&](const fs::path& name) {
     if (Exists(name)) return true;
     for (std::string_view companion : kCompanions) {
@@ -424,9 +468,29 @@ bool InTransaction(sqlite3* db) {
   return db && !sqlite3_get_autocommit(db);
 }
 
+// While the store's thread runs, the connection is its own except under this lock: a read that
+// memory misses takes it (and waits for at most one batch being written).
+class DbUse {
+ public:
+  DbUse() {
+    if (Writer* w = State().writer.get()) lock_ = std::unique_lock(w->dbLock);
+  }
+
+ private:
+  std::unique_lock<std::mutex> lock_;
+};
+
+// Runs a statement of the store's database without parameters, prepared once.
+int Exec(sqlite3* db, const char* sql) {
+  StatementPtr stmt = Reused(db, sql);
+  if (!stmt) return sqlite3_errcode(db);
+  const int rc = sqlite3_step(stmt.get());
+  return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
+
 // Makes one change; SQLITE_DONE when it is made, else the code, with the reason in `error`.
 int Make(sqlite3* db, const ChangeView& change, std::string& error) {
-  if (State().fileBacked && Faulted(KeyValueStore::Fault::DiskFull)) {
+  if (db == State().db && State().fileBacked && Faulted(KeyValueStore::Fault::DiskFull)) {
     error = sqlite3_errstr(SQLITE_FULL);
     return SQLITE_FULL;
   }
@@ -442,11 +506,11 @@ int Make(sqlite3* db, const ChangeView& change, std::string& error) {
   if (stmt) {
     if (change.kind != ChangeView::Kind::DeleteAll) BindText(stmt.get(), 1, change.key);
     if (change.kind == ChangeView::Kind::Put) {
-      sqlite3_bind_int(stmt.get(), 2, change.type);
-      if (change.type == kIntType) {
-        sqlite3_bind_int(stmt.get(), 3, change.intValue);
-      } else {
+      sqlite3_bind_int(stmt.get(), 2, change.isText ? kTextType : kIntType);
+      if (change.isText) {
         BindText(stmt.get(), 4, change.text);
+      } else {
+        sqlite3_bind_int(stmt.get(), 3, change.intValue);
       }
     }
     rc = sqlite3_step(stmt.get());
@@ -455,108 +519,348 @@ int Make(sqlite3* db, const ChangeView& change, std::string& error) {
   return rc;
 }
 
-// The file refused a write: the run goes on from a memory copy of what the file has committed,
-// with the open transaction's changes made again in it, and the file is left alone from now on.
+// Gives a database changes in one transaction: `forEach` hands over batches of them. SQLITE_DONE
+// when it took every one; otherwise none of them is in it.
+template <class ForEachBatch>
+int Take(sqlite3* db, ForEachBatch&& forEach, std::string& error) {
+  if (Exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) {
+    error = sqlite3_errmsg(db);
+    return sqlite3_errcode(db);
+  }
+  int rc = SQLITE_DONE;
+  forEach([&](std::span<const ChangeView> batch) {
+    for (const ChangeView& change : batch) {
+      if (rc == SQLITE_DONE) rc = Make(db, change, error);
+    }
+  });
+  if (rc == SQLITE_DONE && Exec(db, "COMMIT") != SQLITE_OK) {
+    rc = sqlite3_errcode(db);
+    error = sqlite3_errmsg(db);
+  }
+  if (rc != SQLITE_DONE && InTransaction(db)) Exec(db, "ROLLBACK");
+  return rc;
+}
+
+int TakeBatch(sqlite3* db, std::span<const ChangeView> batch, std::string& error) {
+  // One change needs no transaction of its own: the statement commits as it is made.
+  if (batch.size() == 1) return Make(db, batch[0], error);
+  return Take(
+      db, [&](const auto& each) { each(batch); }, error);
+}
+
+int TakeLog(sqlite3* db, const StoreLog& log, std::size_t from, std::size_t to,
+            std::string& error) {
+  return Take(
+      db, [&](const StoreLog::BatchReader& each) { log.Read(from, to, each); }, error);
+}
+
+// The store's thread looks at the log this often. The game's thread does not wake it for each set
+// (on a frame the drawing left cold, waking a sleeping thread costs more than appending the set);
+// only when the log is half full, at a flush and at the close.
+constexpr auto kWriteInterval = std::chrono::milliseconds(250);
+
+// The store's thread: gives the database the batches the game's thread appends to the log, and
+// starts the log over whenever the database has all of them. It stops at the close, after the
+// last batch, or when the database refuses one (the batches stay in the log for the next open).
+void WriteBehind(Writer& w, sqlite3* db, StoreLog& log) {
+  std::unique_lock lk(w.lock);
+  while (true) {
+    const auto due = [&] {
+      return w.stopping || (log.End() != w.folded && !TheHooks().holdWrites);
+    };
+    if (!w.wake.wait_for(lk, kWriteInterval, due)) continue;
+    const std::size_t from = w.folded, to = log.End();
+    if (from == to) return;
+    lk.unlock();
+    std::string error;
+    int rc;
+    {
+      std::lock_guard use(w.dbLock);
+      rc = TakeLog(db, log, from, to, error);
+    }
+    lk.lock();
+    if (rc != SQLITE_DONE) {
+      w.problem = error;
+      w.failed.store(true, std::memory_order_release);
+      w.taken.notify_all();
+      return;
+    }
+    w.folded = to;
+    if (w.folded == log.End()) {
+      log.Restart();
+      w.folded = StoreLog::Begin();
+    }
+    w.taken.notify_all();
+  }
+}
+
+void StartWriter() {
+  StoreState& state = State();
+  auto writer = std::make_unique<Writer>();
+  writer->process = getpid();
+  writer->thread = std::thread(WriteBehind, std::ref(*writer), state.db, std::ref(*state.log));
+  state.writer = std::move(writer);
+}
+
+// Ends the store's thread once the database has what the log holds, or refused it; why it did.
+std::string StopWriter() {
+  StoreState& state = State();
+  Writer* w = state.writer.get();
+  if (!w) return {};
+  if (w->process != getpid()) {
+    // A forked copy of the game: the thread and its locks are the parent's, never touched here.
+    (void)state.writer.release();
+    return {};
+  }
+  {
+    std::lock_guard lk(w->lock);
+    w->stopping = true;
+  }
+  w->wake.notify_one();
+  w->thread.join();
+  std::string problem = w->failed ? w->problem : std::string();
+  state.writer.reset();
+  return problem;
+}
+
+// Copies into a memory store what a log beside a database holds beyond it.
+void TakeLogFile(sqlite3* db, const fs::path& logFile) {
+  std::string problem, error;
+  const bool read = StoreLog::ReadFile(
+      logFile,
+      [&](std::span<const ChangeView> batch) {
+        if (TakeBatch(db, batch, error) != SQLITE_DONE) problem = error;
+      },
+      problem);
+  if (!read || !problem.empty()) {
+    Log::Warning("store: could not read the sets in " + logFile.string() + " (" + problem + ")");
+  }
+}
+
+// The file refused a write: the run goes on from a memory copy of what the file and its log hold,
+// and both are left alone from now on (the next open that can write gives the file the log's
+// sets). The open transaction's changes are still in memory, to be committed there.
 void StopSaving(const std::string& reason) {
   StoreState& state = State();
+  StopWriter();
   sqlite3* file = state.db;
-  const bool inTransaction = InTransaction(file);
-  if (inTransaction) Run(file, "ROLLBACK");
+  if (InTransaction(file)) Run(file, "ROLLBACK");
   sqlite3* memory = CopyIntoMemory(file);
+  if (memory && state.log) {
+    std::string ignored;
+    TakeLog(memory, *state.log, StoreLog::Begin(), state.log->End(), ignored);
+  }
   ForgetStatements();
   sqlite3_close_v2(file);
+  state.log.reset();
   state.db = memory;
   state.fileBacked = false;
   state.saveProblem = reason;
-  if (!memory) state.values.clear();  // the run starts again from an empty store
+  if (!memory) {
+    // The run starts again from an empty store.
+    state.values.clear();
+    state.everythingKnown = false;
+  }
   Log::Warning("store: " + reason + "; the file is left as it is and nothing more is saved in " +
                "this run: values are kept in memory" +
                (memory ? "" : " (what the file held could not be read)"));
-  sqlite3* db = Db();
-  if (inTransaction && db) {
-    Run(db, "BEGIN");
-    std::string ignored;
-    for (const Change& change : state.pending) Make(db, change.View(), ignored);
-  }
   if (TheHooks().saveProblemListener) TheHooks().saveProblemListener(reason);
 }
 
+// The store's thread stopped because the file refused a batch: saving stops for the run. Found
+// at the next use of the store; the batch and everything after it stay in the log.
+void NoticeWriter() {
+  Writer* w = State().writer.get();
+  if (!w || !w->failed.load(std::memory_order_acquire)) return;
+  std::string problem;
+  {
+    std::lock_guard lk(w->lock);
+    problem = w->problem;
+  }
+  StopSaving("could not save to the file: " + problem);
+}
+
 // What a change is, for the log when it cannot be saved.
-std::string Describe(const ChangeView& change) {
-  switch (change.kind) {
+std::string Describe(std::span<const ChangeView> batch) {
+  if (batch.size() != 1) return "a transaction of " + std::to_string(batch.size()) + " changes";
+  switch (batch[0].kind) {
     case ChangeView::Kind::Put:
-      return "key " + Log::Quote(change.key);
+      return "key " + Log::Quote(batch[0].key);
     case ChangeView::Kind::Delete:
-      return "the deletion of key " + Log::Quote(change.key);
+      return "the deletion of key " + Log::Quote(batch[0].key);
     case ChangeView::Kind::DeleteAll:
       break;
   }
   return "the deletion of every key";
 }
 
+// Makes a batch of changes the store's: appended to the log while one is kept (the store's thread
+// gives them to the database), else written to the database now. False when nothing took it.
+bool Persist(std::span<const ChangeView> batch) {
+  StoreState& state = State();
+  std::string error;
+  int rc = SQLITE_DONE;
+  if (Writer* w = state.writer.get()) {
+    bool appended = false;
+    {
+      std::unique_lock lk(w->lock);
+      // A full log waits for the thread to empty it; a batch larger than the whole log is written
+      // here below, once the database has everything before it.
+      while (!(appended = state.log->Append(batch)) && !w->failed &&
+             state.log->End() != StoreLog::Begin()) {
+        w->taken.wait(lk);
+      }
+    }
+    if (appended) {
+      if (state.log->End() > StoreLog::kSize / 2) w->wake.notify_one();
+      return true;
+    }
+    NoticeWriter();
+    if (state.writer) {
+      DbUse use;
+      rc = TakeBatch(state.db, batch, error);
+    }
+  }
+  if (!state.writer) {
+    sqlite3* db = Db();
+    if (!db) return false;
+    rc = TakeBatch(db, batch, error);
+  }
+  if (rc != SQLITE_DONE && state.fileBacked) {
+    StopSaving("could not save " + Describe(batch) + ": " + error);
+    sqlite3* db = Db();
+    rc = db ? TakeBatch(db, batch, error) : rc;
+  }
+  if (rc != SQLITE_DONE) {
+    Log::Warning("store: could not save " + Describe(batch) + ": " + error);
+    return false;
+  }
+  return true;
+}
+
 // Remembers a change made: a set may run every second, so a key already known is updated in
 // place.
 void Remember(const ChangeView& change) {
-  auto& values = State().values;
+  StoreState& state = State();
+  auto& values = state.values;
   if (change.kind == ChangeView::Kind::DeleteAll) {
     values.clear();
+    state.everythingKnown = true;
     return;
   }
   auto it = values.find(change.key);
   if (it == values.end()) it = values.emplace(std::string(change.key), Value{}).first;
   Value& value = it->second;
   value.present = change.kind == ChangeView::Kind::Put;
-  value.type = change.type;
+  value.isText = change.isText;
   value.intValue = change.intValue;
   value.text.assign(change.kind == ChangeView::Kind::Put ? change.text : std::string_view());
 }
 
-void Apply(const ChangeView& change) {
-  sqlite3* db = Db();
-  if (!db) return;
-  At(KeyValueStore::Point::Write, change.key);
-  std::string error;
-  int rc = Make(db, change, error);
-  if (rc != SQLITE_DONE && State().fileBacked) {
-    StopSaving("could not save " + Describe(change) + ": " + error);
-    db = Db();
-    rc = db ? Make(db, change, error) : rc;
-  }
-  if (rc != SQLITE_DONE) {
-    Log::Warning("store: could not save " + Describe(change) + ": " + error);
+// What a rollback needs to put back a change about to be made inside a transaction.
+void KeepUndo(const ChangeView& change) {
+  StoreState& state = State();
+  Undo& undo = state.undo.emplace_back();
+  if (change.kind == ChangeView::Kind::DeleteAll) {
+    undo.whole = true;
+    undo.values = state.values;
+    undo.everythingKnown = state.everythingKnown;
     return;
   }
-  Remember(change);
-  if (InTransaction(db)) {
-    State().pending.emplace_back(change);
-  } else if (State().fileBacked) {
-    At(KeyValueStore::Point::Committed, change.key);
+  undo.key = change.key;
+  if (auto it = state.values.find(change.key); it != state.values.end()) {
+    undo.known = true;
+    undo.value = it->second;
   }
+}
+
+void Apply(const ChangeView& change) {
+  StoreState& state = State();
+  NoticeWriter();
+  if (!Db()) return;
+  At(KeyValueStore::Point::Write, change.key);
+  if (state.inTransaction) {
+    KeepUndo(change);
+    Remember(change);
+    state.pending.emplace_back(change);
+    return;
+  }
+  if (!Persist({&change, 1})) return;
+  Remember(change);
+  if (state.fileBacked) At(KeyValueStore::Point::Committed, change.key);
 }
 
 // The key's value: from memory when it was read or written before, else from the database (a
 // read that fails is not remembered, so the next one tries again).
 const Value& Read(std::string_view key) {
   static const Value kNone;
-  auto& values = State().values;
+  StoreState& state = State();
+  auto& values = state.values;
   if (auto it = values.find(key); it != values.end()) return it->second;
+  if (state.everythingKnown) return kNone;
   sqlite3* db = Db();
   if (!db) return kNone;
-  StatementPtr stmt = Reused(db, "SELECT type, ivalue, svalue FROM kv WHERE key = ?1");
-  if (!stmt) return kNone;
-  BindText(stmt.get(), 1, key);
   Value value;
-  int rc = sqlite3_step(stmt.get());
-  if (rc == SQLITE_ROW) {
-    value.present = true;
-    value.type = sqlite3_column_int(stmt.get(), 0);
-    value.intValue = sqlite3_column_int(stmt.get(), 1);
-    value.text = ColumnText(stmt.get(), 2);
-  } else if (rc != SQLITE_DONE) {
-    Log::Warning("store: could not read key " + Log::Quote(key) + ": " + sqlite3_errmsg(db));
-    return kNone;
+  {
+    DbUse use;
+    StatementPtr stmt = Reused(db, "SELECT type, ivalue, svalue FROM kv WHERE key = ?1");
+    if (!stmt) return kNone;
+    BindText(stmt.get(), 1, key);
+    int rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_ROW) {
+      value.present = true;
+      value.isText = sqlite3_column_int(stmt.get(), 0) == kTextType;
+      value.intValue = sqlite3_column_int(stmt.get(), 1);
+      value.text = ColumnText(stmt.get(), 2);
+    } else if (rc != SQLITE_DONE) {
+      Log::Warning("store: could not read key " + Log::Quote(key) + ": " + sqlite3_errmsg(db));
+      return kNone;
+    }
   }
   return values.emplace(std::string(key), std::move(value)).first->second;
+}
+
+fs::path LogFile(const fs::path& dbFile) {
+  return WithSuffix(dbFile, kLogSuffix);
+}
+
+// The log beside an open file: the sets a killed run left in it go into the file first, before
+// anything is read, then the store's thread takes every set from it. Without a log (no room for
+// it) each set is written to the file on the game's thread. False when the file refused the
+// killed run's sets (saving stops; the log keeps them).
+bool OpenLog(const fs::path& dbFile) {
+  StoreState& state = State();
+  const fs::path file = LogFile(dbFile);
+  auto log = std::make_unique<StoreLog>();
+  std::string problem;
+  StoreLog::OpenResult result = log->Open(file, problem);
+  if (result == StoreLog::OpenResult::Damaged) {
+    fs::path aside;
+    std::string moveError;
+    if (MoveAside(file, aside, moveError)) {
+      Log::Warning("store: " + file.string() + " is damaged (" + problem + "); moved it aside to " +
+                   aside.string() + " and started a fresh log");
+      result = log->Open(file, problem);
+    } else {
+      problem += "; could not move it aside: " + moveError;
+    }
+  }
+  if (result != StoreLog::OpenResult::Opened) {
+    Log::Warning("store: keeps no log at " + file.string() + " (" + problem +
+                 "); each set is written to the database on the game's thread");
+    return true;
+  }
+  state.log = std::move(log);
+  if (state.log->End() != StoreLog::Begin()) {
+    std::string error;
+    if (TakeLog(state.db, *state.log, StoreLog::Begin(), state.log->End(), error) != SQLITE_DONE) {
+      StopSaving("could not save the sets the last run left in " + file.string() + ": " + error);
+      return false;
+    }
+  }
+  state.log->Restart();
+  StartWriter();
+  return true;
 }
 }  // namespace
 
@@ -581,9 +885,13 @@ bool KeyValueStore::Open(const fs::path& dbFile) {
   }
   StoreState& state = State();
   if (!db) {
-    // Left where it is, untouched: the run plays from what can be read of it.
+    // Left where it is, untouched: the run plays from what can be read of it and its log.
     std::string readProblem;
     sqlite3* copy = Exists(dbFile) ? ReadIntoMemory(dbFile, readProblem) : nullptr;
+    if (Exists(LogFile(dbFile)) && !Faulted(KeyValueStore::Fault::Unreadable)) {
+      if (!copy) copy = NewMemoryStore();
+      if (copy) TakeLogFile(copy, LogFile(dbFile));
+    }
     state.db = copy;
     state.saveProblem = "cannot save to " + dbFile.string() + " (" + failure.problem + ")";
     Log::Warning("store: " + state.saveProblem + "; " +
@@ -595,21 +903,27 @@ bool KeyValueStore::Open(const fs::path& dbFile) {
   }
   state.db = db;
   state.fileBacked = true;
-  return true;
+  return OpenLog(dbFile);
 }
 
 void KeyValueStore::Close() {
   StoreState& state = State();
+  if (const std::string problem = StopWriter(); !problem.empty()) {
+    Log::Warning("store: could not save to the file at the close (" + problem +
+                 "); the log beside it keeps the last sets for the next open");
+  }
   ForgetStatements();
   if (state.db) sqlite3_close_v2(state.db);
   state = StoreState{};
 }
 
 bool KeyValueStore::IsOpen() {
+  NoticeWriter();
   return State().fileBacked;
 }
 
 const std::string& KeyValueStore::SaveProblem() {
+  NoticeWriter();
   return State().saveProblem;
 }
 
@@ -617,22 +931,32 @@ void KeyValueStore::SetSaveProblemListener(std::function<void(const std::string&
   TheHooks().saveProblemListener = std::move(listener);
 }
 
+void KeyValueStore::Flush() {
+  StoreState& state = State();
+  if (Writer* w = state.writer.get()) {
+    w->wake.notify_one();
+    std::unique_lock lk(w->lock);
+    w->taken.wait(lk, [&] { return w->failed || w->folded == state.log->End(); });
+  }
+  NoticeWriter();
+}
+
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) {
   const Value& value = Read(key);
-  return value.present && value.type == kIntType ? value.intValue : defaultValue;
+  return value.present && !value.isText ? value.intValue : defaultValue;
 }
 
 void KeyValueStore::SetInt(std::string_view key, int value) {
-  Apply({ChangeView::Kind::Put, key, kIntType, value, {}});
+  Apply({ChangeView::Kind::Put, key, false, value, {}});
 }
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) {
   const Value& value = Read(key);
-  return value.present && value.type == kTextType ? value.text : std::string(defaultValue);
+  return value.present && value.isText ? value.text : std::string(defaultValue);
 }
 
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
-  Apply({ChangeView::Kind::Put, key, kTextType, 0, value});
+  Apply({ChangeView::Kind::Put, key, true, 0, value});
 }
 
 bool KeyValueStore::HasKey(std::string_view key) {
@@ -640,75 +964,98 @@ bool KeyValueStore::HasKey(std::string_view key) {
 }
 
 void KeyValueStore::DeleteKey(std::string_view key) {
-  Apply({ChangeView::Kind::Delete, key, kIntType, 0, {}});
+  Apply({ChangeView::Kind::Delete, key, false, 0, {}});
 }
 
 void KeyValueStore::DeleteAll() {
-  Apply({ChangeView::Kind::DeleteAll, {}, kIntType, 0, {}});
+  Apply({ChangeView::Kind::DeleteAll, {}, false, 0, {}});
 }
 
 void KeyValueStore::BeginTransaction() {
-  sqlite3* db = Db();
-  if (!db) return;
+  StoreState& state = State();
+  if (state.inTransaction) return;
+  NoticeWriter();
   At(Point::Begin);
-  State().pending.clear();
-  if (Run(db, "BEGIN IMMEDIATE") == SQLITE_OK) return;
-  const std::string error = sqlite3_errmsg(db);
-  if (State().fileBacked) {
-    StopSaving("could not begin a transaction: " + error);
-    if ((db = Db()) && Run(db, "BEGIN") == SQLITE_OK) return;
-  }
-  Log::Warning("store: could not begin a transaction: " + error);
+  state.inTransaction = true;
+  state.pending.clear();
+  state.undo.clear();
 }
 
 void KeyValueStore::CommitTransaction() {
-  sqlite3* db = Db();
-  if (!InTransaction(db)) return;
+  StoreState& state = State();
+  if (!state.inTransaction) return;
   At(Point::Commit);
-  int rc = State().fileBacked && Faulted(Fault::DiskFull) ? SQLITE_FULL : Run(db, "COMMIT");
-  if (rc == SQLITE_OK) {
-    State().pending.clear();
-    if (State().fileBacked) At(Point::Committed);
+  state.inTransaction = false;
+  std::vector<ChangeView> batch;
+  batch.reserve(state.pending.size());
+  for (const Change& change : state.pending) batch.push_back(change.View());
+  const bool kept = batch.empty() || Persist(batch);
+  if (!kept) {
+    // Nothing took the action: memory forgets it too, as a rollback would.
+    state.inTransaction = true;
+    RollbackTransaction();
     return;
   }
-  const std::string error = rc == SQLITE_FULL ? sqlite3_errstr(rc) : sqlite3_errmsg(db);
-  if (State().fileBacked) {
-    StopSaving("could not commit a transaction: " + error);
-    if ((db = Db()) && Run(db, "COMMIT") == SQLITE_OK) {
-      State().pending.clear();
-      return;
-    }
-  }
-  Log::Warning("store: could not commit a transaction: " + error);
-  if (InTransaction(db)) Run(db, "ROLLBACK");
-  State().values.clear();  // what the rollback undid is read again
-  State().pending.clear();
+  state.pending.clear();
+  state.undo.clear();
+  if (state.fileBacked) At(Point::Committed);
 }
 
 void KeyValueStore::RollbackTransaction() {
-  sqlite3* db = Db();
-  if (InTransaction(db)) Run(db, "ROLLBACK");
-  State().pending.clear();
-  State().values.clear();  // what the rollback undid is read again
+  StoreState& state = State();
+  if (!state.inTransaction) return;
+  state.inTransaction = false;
+  for (auto undo = state.undo.rbegin(); undo != state.undo.rend(); ++undo) {
+    if (undo->whole) {
+      state.values = std::move(undo->values);
+      state.everythingKnown = undo->everythingKnown;
+    } else if (undo->known) {
+      state.values.insert_or_assign(undo->key, std::move(undo->value));
+    } else {
+      state.values.erase(undo->key);
+    }
+  }
+  state.pending.clear();
+  state.undo.clear();
 }
 
 std::vector<KeyValueStore::Entry> KeyValueStore::All() {
-  std::vector<Entry> entries;
+  NoticeWriter();
+  StoreState& state = State();
+  // What the database holds, with what memory knows of later changes laid over it.
+  std::map<std::string, Entry, std::less<>> all;
   sqlite3* db = Db();
-  if (!db) return entries;
-  StatementPtr stmt = Prepare(db, "SELECT key, type, ivalue, svalue FROM kv ORDER BY key");
-  if (!stmt) return entries;
-  while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
-    Entry entry;
-    entry.key = ColumnText(stmt.get(), 0);
-    entry.isInt = sqlite3_column_int(stmt.get(), 1) == kIntType;
-    if (entry.isInt) {
-      entry.intValue = sqlite3_column_int(stmt.get(), 2);
-    } else {
-      entry.text = ColumnText(stmt.get(), 3);
+  if (db && !state.everythingKnown) {
+    DbUse use;
+    StatementPtr stmt = Prepare(db, "SELECT key, type, ivalue, svalue FROM kv");
+    while (stmt && sqlite3_step(stmt.get()) == SQLITE_ROW) {
+      Entry entry;
+      entry.key = ColumnText(stmt.get(), 0);
+      entry.isInt = sqlite3_column_int(stmt.get(), 1) == kIntType;
+      if (entry.isInt) {
+        entry.intValue = sqlite3_column_int(stmt.get(), 2);
+      } else {
+        entry.text = ColumnText(stmt.get(), 3);
+      }
+      std::string key = entry.key;
+      all.insert_or_assign(std::move(key), std::move(entry));
     }
-    entries.push_back(std::move(entry));
   }
+  for (const auto& [key, value] : state.values) {
+    if (!value.present) {
+      all.erase(key);
+      continue;
+    }
+    Entry entry;
+    entry.key = key;
+    entry.isInt = !value.isText;
+    entry.intValue = value.isText ? 0 : value.intValue;
+    entry.text = value.isText ? value.text : std::string();
+    all.insert_or_assign(key, std::move(entry));
+  }
+  std::vector<Entry> entries;
+  entries.reserve(all.size());
+  for (auto& [key, entry] : all) entries.push_back(std::move(entry));
   return entries;
 }
 
@@ -718,6 +1065,19 @@ void KeyValueStore::SetTestHook(std::function<void(Point, std::string_view key)>
 
 void KeyValueStore::InjectFault(Fault fault) {
   TheHooks().fault = fault;
+}
+
+void KeyValueStore::HoldWrites(bool hold) {
+  Writer* w = State().writer.get();
+  if (!w) {
+    TheHooks().holdWrites = hold;
+    return;
+  }
+  {
+    std::lock_guard lk(w->lock);
+    TheHooks().holdWrites = hold;
+  }
+  w->wake.notify_one();
 }
 
 }  // namespace engine

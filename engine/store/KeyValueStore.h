@@ -1,13 +1,18 @@
 #pragma once
 // The persistent key-value store: 32-bit integers and texts under text keys, in one SQLite
-// database. Every set is its own committed write, so a crash loses nothing already set.
+// database. Every set is its own committed write, so a crash loses nothing already set: it is
+// written to the store's log beside the database (a shared mapping, in the OS when the setter
+// returns), and the store's own thread gives the database the log's sets, so the frame that sets
+// never waits for SQLite. The next open gives the database whatever a killed run left in the log.
 //
 // A database whose contents are damaged is moved aside (never deleted) and a fresh one is
 // started. One that only cannot be written (read-only, unreadable, locked by another program,
 // a full disk) is left where it is and never touched: what can be read of it is copied into
 // memory, the run plays from that copy, and SaveProblem() says why nothing is being saved. The
 // same happens when a write fails during the run. While no database is open, values live in
-// memory too, so tests and tools can use the store without a file.
+// memory too, so tests and tools can use the store without a file. A write the file refuses on the
+// store's thread stops the saving at the next use of the store; the log keeps the refused sets,
+// and the next open that can write gives them to the file.
 //
 // The open file is the game's own: it stays locked until the close, so no other program reads
 // or changes it meanwhile (one that holds it first makes the open find it locked). Reads are
@@ -40,6 +45,9 @@ class KeyValueStore {
   static const std::string& SaveProblem();
   // Called once when saving stops during a run (not for the Open that found it impossible).
   static void SetSaveProblemListener(std::function<void(const std::string&)> listener);
+  // Waits until the database file holds every set made so far, or refused one (then saving
+  // stops): for what reads the file itself, and tests. The close does it too.
+  static void Flush();
 
   // A key holding the other type reads as the default.
   static int GetInt(std::string_view key, int defaultValue = 0);
@@ -73,6 +81,10 @@ class KeyValueStore {
     DiskFull,    // every write fails for want of space
   };
   static void InjectFault(Fault fault);
+  // While held, the store's thread gives the database nothing: every set stays only in the log
+  // (as when a kill comes before the thread's next write). The close still writes them; a Flush
+  // waits for the release.
+  static void HoldWrites(bool hold);
 };
 
 }  // namespace engine

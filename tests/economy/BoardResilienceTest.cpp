@@ -163,16 +163,19 @@ TEST_F(BoardResilienceTest, AStoreThatCannotBeWrittenIsPlayedFromAndLeftAlone) {
   }
 }
 
-// The disk filling up during play: the notice comes the moment saving stops, once, in the
-// player's language, and the action under way is whole on the screen and in this run's records.
+// The disk filling up during play: the notice comes once saving stops, once, in the player's
+// language; the action under way is whole on the screen and in this run's records, and the one
+// made before saving stopped is whole at the next start too.
 TEST_F(BoardResilienceTest, SavingThatStopsDuringPlayIsToldOnceAndLosesNothingOfTheRun) {
   CommonFunc::PutStoreInt("LocalLanguage", static_cast<int>(LanguageType::English));
   CommonFunc::PutStoreInt("TankUnlockedLevel", 10);
   PutBoard({{2, 4}, {5, 4}, {6, 1}});
   BootScreen();
   EXPECT_TRUE(Journal("notice").empty());
+  engine::KeyValueStore::Flush();  // the start's sets are in the file before the disk fills
   engine::KeyValueStore::InjectFault(engine::KeyValueStore::Fault::DiskFull);
   Drag("//TankStage2", "//TankStage5");
+  engine::KeyValueStore::Flush();  // the store's thread meets the full disk
   Drag("//TankStage6", "//BtnConvert");
   EXPECT_EQ(Journal("notice"), std::vector<std::string>{"Could not save the data"});
   EXPECT_EQ(StoredBoard(), (std::vector<int>{0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0}));
@@ -181,8 +184,8 @@ TEST_F(BoardResilienceTest, SavingThatStopsDuringPlayIsToldOnceAndLosesNothingOf
 
   engine::KeyValueStore::InjectFault(engine::KeyValueStore::Fault::None);
   ASSERT_NE(Restart(), nullptr);
-  EXPECT_EQ(StoredStage(2), 4);
-  EXPECT_EQ(StoredStage(5), 4);
+  EXPECT_EQ(StoredStage(2), 0);
+  EXPECT_EQ(StoredStage(5), 5);
   EXPECT_EQ(Stored("FuYiTank1"), 0);
 }
 

@@ -68,7 +68,7 @@ class KeyValueStoreTest : public ::testing::Test {
     for (const auto& item : fs::directory_iterator(DbFile().parent_path())) {
       std::string name = item.path().filename().string();
       if (name.starts_with("store.db.corrupt-") && !name.ends_with("-wal") &&
-          !name.ends_with("-shm")) {
+          !name.ends_with("-shm") && !name.ends_with("-sets")) {
         found.push_back(item.path());
       }
     }
@@ -82,6 +82,23 @@ class KeyValueStoreTest : public ::testing::Test {
   }
 
   void ExpectKilledRunKeepsEveryValue(int passes);
+
+  // A key's integer as the database file itself holds it (without its log); -1 when missing.
+  int FileValue(const char* key) const {
+    sqlite3* db = nullptr;
+    int value = -1;
+    if (sqlite3_open_v2(DbFile().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* stmt = nullptr;
+      if (sqlite3_prepare_v2(db, "SELECT ivalue FROM kv WHERE key = ?1", -1, &stmt, nullptr) ==
+          SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int(stmt, 0);
+      }
+      sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
+  }
 
   test::TestFolder folder;
 };
@@ -605,31 +622,130 @@ TEST_F(KeyValueStoreTest, AStoreLockedByAnotherProgramIsReadAndNotSaved) {
   EXPECT_FALSE(KeyValueStore::HasKey("TotalGold"));
 }
 
-// The disk filling up in the middle of an action: the file keeps the state before it, the run
-// keeps the whole action.
-TEST_F(KeyValueStoreTest, ADiskThatFillsDuringAnActionKeepsTheFileAsItWas) {
+// The disk filling up in the middle of an action: the action is whole in the run and in the log
+// beside the file, and saving stops once the store's thread meets the full disk (told once). The
+// file keeps the state before the action; the next open with room gives it the action, and not
+// what was set after saving stopped.
+TEST_F(KeyValueStoreTest, ADiskThatFillsDuringAnActionStopsSavingWithTheActionKeptWhole) {
+  std::vector<std::string> told;
+  KeyValueStore::SetSaveProblemListener([&](const std::string& why) { told.push_back(why); });
   ASSERT_TRUE(KeyValueStore::Open(DbFile()));
   KeyValueStore::SetInt("stage1", 5);
   KeyValueStore::SetInt("stage2", 2);
-  for (bool atCommit : {false, true}) {
-    SCOPED_TRACE(atCommit ? "full at the commit" : "full at the second write");
-    Reopen();
-    {
-      StoreTransaction swap;
-      KeyValueStore::SetInt("stage1", 2);
-      if (!atCommit) KeyValueStore::InjectFault(KeyValueStore::Fault::DiskFull);
-      KeyValueStore::SetInt("stage2", 5);
-      if (atCommit) KeyValueStore::InjectFault(KeyValueStore::Fault::DiskFull);
-    }
-    EXPECT_FALSE(KeyValueStore::IsOpen());
-    EXPECT_NE(KeyValueStore::SaveProblem().find("full"), std::string::npos);
-    EXPECT_EQ(KeyValueStore::GetInt("stage1"), 2);
-    EXPECT_EQ(KeyValueStore::GetInt("stage2"), 5);
-    KeyValueStore::InjectFault(KeyValueStore::Fault::None);
-    Reopen();
-    EXPECT_EQ(KeyValueStore::GetInt("stage1"), 5);
-    EXPECT_EQ(KeyValueStore::GetInt("stage2"), 2);
+  KeyValueStore::Flush();
+  KeyValueStore::InjectFault(KeyValueStore::Fault::DiskFull);
+  {
+    StoreTransaction swap;
+    KeyValueStore::SetInt("stage1", 2);
+    KeyValueStore::SetInt("stage2", 5);
   }
+  KeyValueStore::Flush();
+  EXPECT_FALSE(KeyValueStore::IsOpen());
+  EXPECT_NE(KeyValueStore::SaveProblem().find("full"), std::string::npos);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(KeyValueStore::GetInt("stage1"), 2);
+  EXPECT_EQ(KeyValueStore::GetInt("stage2"), 5);
+  KeyValueStore::SetInt("stage3", 1);
+  EXPECT_EQ(KeyValueStore::GetInt("stage3"), 1);
+  KeyValueStore::Close();
+  EXPECT_EQ(told.size(), 1u);
+  EXPECT_EQ(FileValue("stage1"), 5);
+  EXPECT_EQ(FileValue("stage2"), 2);
+
+  KeyValueStore::InjectFault(KeyValueStore::Fault::None);
+  Reopen();
+  EXPECT_EQ(KeyValueStore::GetInt("stage1"), 2);
+  EXPECT_EQ(KeyValueStore::GetInt("stage2"), 5);
+  EXPECT_FALSE(KeyValueStore::HasKey("stage3"));
+}
+
+// While the database lags behind the log (its thread held), the run reads its own changes, a key
+// untouched since the open from the file, and nothing of what a delete of every key removed; a
+// kill then loses none of it: a store that cannot be written shows it, the next open saves it.
+TEST_F(KeyValueStoreTest, SetsOnlyInTheLogAreReadAndSurviveAKill) {
+  ASSERT_TRUE(KeyValueStore::Open(DbFile()));
+  KeyValueStore::SetInt("old", 1);
+  KeyValueStore::SetInt("untouched", 7);
+  KeyValueStore::SetString("gone", "soon");
+  KeyValueStore::Close();
+
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(pipeFds[0]);
+    bool ok = KeyValueStore::Open(DbFile());
+    KeyValueStore::HoldWrites(true);
+    KeyValueStore::DeleteAll();
+    ok = ok && !KeyValueStore::HasKey("untouched") && KeyValueStore::All().empty();
+    {
+      StoreTransaction action;
+      KeyValueStore::SetInt("old", 2);
+      KeyValueStore::SetString("text", std::string(3000, 't'));
+    }
+    KeyValueStore::SetInt("late", 3);
+    const auto all = KeyValueStore::All();
+    ok = ok && all.size() == 3 && all[0].key == "late" && all[1].key == "old" &&
+         all[1].intValue == 2 && KeyValueStore::GetString("text").size() == 3000;
+    char done = ok ? 'y' : 'n';
+    if (write(pipeFds[1], &done, 1) != 1) _exit(1);
+    while (true) pause();  // waits for the kill, never closes the store
+  }
+  close(pipeFds[1]);
+  char done = 0;
+  ssize_t got = read(pipeFds[0], &done, 1);
+  close(pipeFds[0]);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  ASSERT_EQ(got, 1);
+  EXPECT_EQ(done, 'y');
+  EXPECT_EQ(FileValue("old"), 1);  // the file itself never had them
+
+  auto expectTheKilledRun = [] {
+    EXPECT_EQ(KeyValueStore::GetInt("old"), 2);
+    EXPECT_EQ(KeyValueStore::GetInt("late"), 3);
+    EXPECT_EQ(KeyValueStore::GetString("text"), std::string(3000, 't'));
+    EXPECT_FALSE(KeyValueStore::HasKey("untouched"));
+    EXPECT_FALSE(KeyValueStore::HasKey("gone"));
+  };
+  KeyValueStore::InjectFault(KeyValueStore::Fault::ReadOnly);
+  EXPECT_FALSE(KeyValueStore::Open(DbFile()));
+  expectTheKilledRun();
+  KeyValueStore::Close();
+  KeyValueStore::InjectFault(KeyValueStore::Fault::None);
+  Reopen();
+  expectTheKilledRun();
+  KeyValueStore::Close();
+  EXPECT_EQ(FileValue("old"), 2);
+  EXPECT_EQ(FileValue("untouched"), -1);
+}
+
+// A text larger than the whole log still lands in the file, after the sets before it and before
+// the ones after it; a log file damaged by something else is moved aside and a fresh one kept.
+TEST_F(KeyValueStoreTest, ATextLargerThanTheLogAndADamagedLogAreSaved) {
+  fs::create_directories(DbFile().parent_path());
+  const fs::path logFile = fs::path(DbFile()) += "-sets";
+  WriteBytes(logFile, "a file the player left there");
+  ASSERT_TRUE(KeyValueStore::Open(DbFile()));
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_NE(Warnings()[0].find("moved it aside"), std::string::npos) << Warnings()[0];
+  const std::string big(400 * 1024, 'b');
+  KeyValueStore::SetString("order", "first");
+  KeyValueStore::SetString("big", big);
+  KeyValueStore::SetString("order", "last");
+  Reopen();
+  EXPECT_EQ(KeyValueStore::GetString("big"), big);
+  EXPECT_EQ(KeyValueStore::GetString("order"), "last");
+  int asideLogs = 0;
+  for (const auto& item : fs::directory_iterator(DbFile().parent_path())) {
+    const std::string name = item.path().filename().string();
+    if (name.starts_with("store.db-sets.corrupt-")) {
+      ++asideLogs;
+      EXPECT_EQ(ReadBytes(item.path()), "a file the player left there");
+    }
+  }
+  EXPECT_EQ(asideLogs, 1);
 }
 
 }  // namespace
