@@ -827,22 +827,28 @@ fs::path LogFile(const fs::path& dbFile) {
 // The log beside an open file: the sets a killed run left in it go into the file first, before
 // anything is read, then the store's thread takes every set from it. Without a log (no room for
 // it) each set is written to the file on the game's thread. False when the file refused the
-// killed run's sets (saving stops; the log keeps them).
-bool OpenLog(const fs::path& dbFile) {
+// killed run's sets (saving stops; the log keeps them). A log that holds sets beside a database
+// made just now belongs to one that was removed: it is moved aside, not given to the new one.
+bool OpenLog(const fs::path& dbFile, bool freshDatabase) {
   StoreState& state = State();
   const fs::path file = LogFile(dbFile);
   auto log = std::make_unique<StoreLog>();
   std::string problem;
   StoreLog::OpenResult result = log->Open(file, problem);
-  if (result == StoreLog::OpenResult::Damaged) {
+  const bool orphan =
+      result == StoreLog::OpenResult::Opened && freshDatabase && log->End() != StoreLog::Begin();
+  if (orphan) log->Close();
+  if (orphan || result == StoreLog::OpenResult::Damaged) {
     fs::path aside;
     std::string moveError;
+    const std::string why = orphan ? "holds sets of a database that is no longer there" : problem;
     if (MoveAside(file, aside, moveError)) {
-      Log::Warning("store: " + file.string() + " is damaged (" + problem + "); moved it aside to " +
-                   aside.string() + " and started a fresh log");
+      Log::Warning("store: " + file.string() + " " + (orphan ? why : "is damaged (" + why + ")") +
+                   "; moved it aside to " + aside.string() + " and started a fresh log");
       result = log->Open(file, problem);
     } else {
-      problem += "; could not move it aside: " + moveError;
+      result = StoreLog::OpenResult::Unusable;
+      problem = why + "; could not move it aside: " + moveError;
     }
   }
   if (result != StoreLog::OpenResult::Opened) {
@@ -870,6 +876,7 @@ bool KeyValueStore::Open(const fs::path& dbFile) {
   std::error_code ec;
   if (dbFile.has_parent_path()) fs::create_directories(dbFile.parent_path(), ec);
 
+  bool fresh = !Exists(dbFile);
   OpenFailure failure;
   sqlite3* db = OpenChecked(dbFile, failure);
   if (!db && failure.damaged && Exists(dbFile)) {
@@ -879,6 +886,7 @@ bool KeyValueStore::Open(const fs::path& dbFile) {
       Log::Warning("store: " + dbFile.string() + " is damaged (" + failure.problem +
                    "); moved it aside to " + aside.string() + " and started a fresh store");
       db = OpenChecked(dbFile, failure);
+      fresh = true;
     } else {
       failure.problem += "; could not move it aside: " + moveError;
     }
@@ -903,7 +911,7 @@ bool KeyValueStore::Open(const fs::path& dbFile) {
   }
   state.db = db;
   state.fileBacked = true;
-  return OpenLog(dbFile);
+  return OpenLog(dbFile, fresh);
 }
 
 void KeyValueStore::Close() {

@@ -80,7 +80,7 @@ class CrashAtEveryCommit : public Fixture {
   int RunChild(const Action& action, int killAt) {
     namespace fs = std::filesystem;
     engine::KeyValueStore::Close();
-    for (const char* name : {"records.db", "records.db-wal", "records.db-shm"}) {
+    for (const char* name : {"records.db", "records.db-wal", "records.db-shm", "records.db-sets"}) {
       fs::remove_all(this->DataFolder() / name);
     }
     EXPECT_TRUE(engine::KeyValueStore::Open(this->DataFolder() / "records.db"));

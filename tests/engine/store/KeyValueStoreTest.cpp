@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "engine/platform/Journal.h"
@@ -43,6 +44,7 @@ class KeyValueStoreTest : public ::testing::Test {
     Journal::Clear();
   }
   void TearDown() override {
+    KeyValueStore::HoldWrites(false);
     KeyValueStore::InjectFault(KeyValueStore::Fault::None);
     KeyValueStore::SetSaveProblemListener({});
     KeyValueStore::Close();
@@ -722,14 +724,9 @@ TEST_F(KeyValueStoreTest, SetsOnlyInTheLogAreReadAndSurviveAKill) {
 }
 
 // A text larger than the whole log still lands in the file, after the sets before it and before
-// the ones after it; a log file damaged by something else is moved aside and a fresh one kept.
-TEST_F(KeyValueStoreTest, ATextLargerThanTheLogAndADamagedLogAreSaved) {
-  fs::create_directories(DbFile().parent_path());
-  const fs::path logFile = fs::path(DbFile()) += "-sets";
-  WriteBytes(logFile, "a file the player left there");
+// the ones after it.
+TEST_F(KeyValueStoreTest, ATextLargerThanTheLogIsSavedInItsPlace) {
   ASSERT_TRUE(KeyValueStore::Open(DbFile()));
-  ASSERT_EQ(Warnings().size(), 1u);
-  EXPECT_NE(Warnings()[0].find("moved it aside"), std::string::npos) << Warnings()[0];
   const std::string big(400 * 1024, 'b');
   KeyValueStore::SetString("order", "first");
   KeyValueStore::SetString("big", big);
@@ -737,15 +734,58 @@ TEST_F(KeyValueStoreTest, ATextLargerThanTheLogAndADamagedLogAreSaved) {
   Reopen();
   EXPECT_EQ(KeyValueStore::GetString("big"), big);
   EXPECT_EQ(KeyValueStore::GetString("order"), "last");
-  int asideLogs = 0;
-  for (const auto& item : fs::directory_iterator(DbFile().parent_path())) {
-    const std::string name = item.path().filename().string();
-    if (name.starts_with("store.db-sets.corrupt-")) {
-      ++asideLogs;
-      EXPECT_EQ(ReadBytes(item.path()), "a file the player left there");
+}
+
+// A log beside the database that is not its own (a file that is no log; the log of a database
+// someone removed, still holding sets) is moved aside with its bytes, never read into the store,
+// and a fresh log is kept.
+TEST_F(KeyValueStoreTest, ALogThatIsNotTheDatabasesOwnIsMovedAside) {
+  const fs::path logFile = fs::path(DbFile()) += "-sets";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"not a log",
+       [&] {
+         fs::create_directories(DbFile().parent_path());
+         WriteBytes(logFile, "a file the player left there");
+       }},
+      {"of a removed database",
+       [&] {
+         ASSERT_TRUE(KeyValueStore::Open(DbFile()));
+         KeyValueStore::HoldWrites(true);
+         KeyValueStore::SetInt("gold", 5);  // only in the log, as a kill would leave it
+         const std::string held = ReadBytes(logFile);
+         KeyValueStore::HoldWrites(false);
+         KeyValueStore::Close();
+         fs::remove_all(DbFile().parent_path());
+         fs::create_directories(DbFile().parent_path());
+         WriteBytes(logFile, held);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyValueStore::Close();
+    fs::remove_all(DbFile().parent_path());
+    c.make();
+    Journal::Clear();
+    const std::string bytes = ReadBytes(logFile);
+    ASSERT_TRUE(KeyValueStore::Open(DbFile()));
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_NE(Warnings()[0].find("moved it aside"), std::string::npos) << Warnings()[0];
+    EXPECT_FALSE(KeyValueStore::HasKey("gold"));
+    KeyValueStore::SetInt("gold", 1);
+    Reopen();
+    EXPECT_EQ(KeyValueStore::GetInt("gold"), 1);
+    std::vector<std::string> aside;
+    for (const auto& item : fs::directory_iterator(DbFile().parent_path())) {
+      if (item.path().filename().string().starts_with("store.db-sets.corrupt-")) {
+        aside.push_back(ReadBytes(item.path()));
+      }
     }
+    EXPECT_EQ(aside, std::vector<std::string>{bytes});
   }
-  EXPECT_EQ(asideLogs, 1);
 }
 
 }  // namespace
