@@ -93,7 +93,6 @@ struct StoreState {
   bool fileBacked = false;
   std::string saveProblem;  // why this run is not saved; empty while it is
   std::unique_ptr<StoreLog> log;
-  std::unique_ptr<Writer> writer;  // runs while the log is open
   bool inTransaction = false;
   std::vector<Change> pending;  // the open transaction's changes
   std::vector<Undo> undo;       // and what its rollback puts back, in order
@@ -104,6 +103,14 @@ struct StoreState {
   // what keeps a read from the database right while the log holds changes it has not taken: a
   // key changed since the open is in `values`.
   bool everythingKnown = false;
+  // Runs while the log is open. Last, so that at an exit without a close (the window's connection
+  // lost) it is ended before anything it uses is destroyed.
+  std::unique_ptr<Writer> writer;
+
+  StoreState() = default;
+  StoreState(StoreState&&) = default;
+  StoreState& operator=(StoreState&&) = default;
+  ~StoreState();
 };
 
 // Test hooks outlive Open and Close: a test sets them before the run it crashes or faults.
@@ -114,7 +121,10 @@ struct Hooks {
   bool holdWrites = false;  // read by the store's thread under its lock
 };
 
+Hooks& TheHooks();
+
 StoreState& State() {
+  TheHooks();  // made first, so destroyed after the state: the store's thread reads the hooks
   static StoreState state;
   return state;
 }
@@ -603,8 +613,7 @@ void StartWriter() {
 }
 
 // Ends the store's thread once the database has what the log holds, or refused it; why it did.
-std::string StopWriter() {
-  StoreState& state = State();
+std::string EndWriter(StoreState& state) {
   Writer* w = state.writer.get();
   if (!w) return {};
   if (w->process != getpid()) {
@@ -621,6 +630,14 @@ std::string StopWriter() {
   std::string problem = w->failed ? w->problem : std::string();
   state.writer.reset();
   return problem;
+}
+
+std::string StopWriter() {
+  return EndWriter(State());
+}
+
+StoreState::~StoreState() {
+  EndWriter(*this);
 }
 
 // Copies into a memory store what a log beside a database holds beyond it.

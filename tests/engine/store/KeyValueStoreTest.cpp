@@ -723,6 +723,24 @@ TEST_F(KeyValueStoreTest, SetsOnlyInTheLogAreReadAndSurviveAKill) {
   EXPECT_EQ(FileValue("untouched"), -1);
 }
 
+// A run that exits without closing the store (the window's connection lost ends the game with
+// exit()) ends the store's thread cleanly, with the log's sets given to the file first.
+TEST_F(KeyValueStoreTest, AnExitWithoutACloseGivesTheFileTheLogsSets) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!KeyValueStore::Open(DbFile())) _exit(3);
+    KeyValueStore::HoldWrites(true);
+    KeyValueStore::SetInt("gold", 42);
+    std::exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(FileValue("gold"), 42);
+}
+
 // A text larger than the whole log still lands in the file, after the sets before it and before
 // the ones after it.
 TEST_F(KeyValueStoreTest, ATextLargerThanTheLogIsSavedInItsPlace) {
