@@ -573,6 +573,7 @@ constexpr auto kWriteInterval = std::chrono::milliseconds(250);
 // starts the log over whenever the database has all of them. It stops at the close, after the
 // last batch, or when the database refuses one (the batches stay in the log for the next open).
 void WriteBehind(Writer& w, sqlite3* db, StoreLog& log) {
+  log.Ready();
   std::unique_lock lk(w.lock);
   while (true) {
     const auto due = [&] {

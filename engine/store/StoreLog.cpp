@@ -129,11 +129,6 @@ StoreLog::OpenResult StoreLog::Open(const std::filesystem::path& file, std::stri
     ::close(fd);
     return OpenResult::Unusable;
   }
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-  // Every page readied now, at the open, rather than faulting on the frame that first writes it.
-  madvise(map, kSize, MADV_POPULATE_WRITE);
   fd_ = fd;
   map_ = static_cast<unsigned char*>(map);
   if (blank) {
@@ -143,6 +138,14 @@ StoreLog::OpenResult StoreLog::Open(const std::filesystem::path& file, std::stri
   run_ = Load32(map_ + 8);
   end_ = Scan(map_, kSize, Begin(), run_, scratch_, nullptr);
   return OpenResult::Opened;
+}
+
+void StoreLog::Ready() const {
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+  // Without the kernel's help (older than Linux 5.14) each page faults when it is first written.
+  if (map_) madvise(map_, kSize, MADV_POPULATE_WRITE);
 }
 
 void StoreLog::Close() {
