@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <system_error>
 #include <thread>
 
 #include "engine/platform/Log.h"
@@ -726,6 +727,7 @@ bool Persist(std::span<const ChangeView> batch) {
       // here below, once the database has everything before it.
       while (!(appended = state.log->Append(batch)) && !w->failed &&
              state.log->End() != StoreLog::Begin()) {
+        w->wake.notify_one();
         w->taken.wait(lk);
       }
     }
@@ -883,7 +885,13 @@ bool OpenLog(const fs::path& dbFile, bool freshDatabase) {
     }
   }
   state.log->Restart();
-  StartWriter();
+  try {
+    StartWriter();
+  } catch (const std::system_error& e) {
+    Log::Warning(std::string("store: cannot start its thread (") + e.what() +
+                 "); each set is written to the database on the game's thread");
+    state.log.reset();
+  }
   return true;
 }
 }  // namespace
