@@ -17,6 +17,10 @@ namespace {
 constexpr char kMagic[8] = {'T', 'M', 'S', 'T', 'L', 'O', 'G', '1'};
 constexpr std::size_t kBatchHeader = 16;   // run, payload bytes, change count, checksum
 constexpr std::size_t kChangeHeader = 16;  // kind, is text, 0, value, key bytes, text bytes
+// The log starts over whenever the database has every batch, so between two of the store thread's
+// looks the sets use its first pages only: those are readied, not the whole file (readying the rest
+// costs the start a millisecond and more, for pages written only in a burst of sets).
+constexpr std::size_t kReadyBytes = 16 * 1024;
 
 std::uint32_t Load32(const unsigned char* at) {
   std::uint32_t v;
@@ -145,7 +149,7 @@ void StoreLog::Ready() const {
 #define MADV_POPULATE_WRITE 23
 #endif
   // Without the kernel's help (older than Linux 5.14) each page faults when it is first written.
-  if (map_) madvise(map_, kSize, MADV_POPULATE_WRITE);
+  if (map_) madvise(map_, kReadyBytes, MADV_POPULATE_WRITE);
 }
 
 void StoreLog::Close() {

@@ -62,8 +62,8 @@ class StoreLog {
   void Read(std::size_t from, std::size_t to, const BatchReader& batch) const;
   // Starts a new run: the database has every batch of this one.
   void Restart();
-  // Readies every page of the mapping for writing, so that no set faults on its first write into
-  // a page. Takes a millisecond or two: the store's thread does it, not the start-up.
+  // Readies the log's first pages for writing, so that a set does not fault on its first write
+  // into one. The store's thread does it, not the start-up.
   void Ready() const;
 
   // Reads what a log file holds without writing to it (for a store that cannot be written);
