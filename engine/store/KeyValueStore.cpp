@@ -720,7 +720,7 @@ bool Persist(std::span<const ChangeView> batch) {
   std::string error;
   int rc = SQLITE_DONE;
   if (Writer* w = state.writer.get()) {
-    bool appended = false;
+    bool appended = false, halfFull = false;
     {
       std::unique_lock lk(w->lock);
       // A full log waits for the thread to empty it; a batch larger than the whole log is written
@@ -730,9 +730,10 @@ bool Persist(std::span<const ChangeView> batch) {
         w->wake.notify_one();
         w->taken.wait(lk);
       }
+      halfFull = state.log->End() > StoreLog::kSize / 2;
     }
     if (appended) {
-      if (state.log->End() > StoreLog::kSize / 2) w->wake.notify_one();
+      if (halfFull) w->wake.notify_one();
       return true;
     }
     NoticeWriter();
