@@ -4,7 +4,6 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -36,9 +35,17 @@ std::size_t Padded(std::size_t bytes) {
   return (bytes + 7) / 8 * 8;
 }
 
+// FNV-1a over the batch's run, length, count and changes, folded to 32 bits. It only has to tell
+// a whole batch from a cut-off or stale one, and it needs no table: on a frame the drawing left
+// cold, a table-driven CRC costs the set a cache miss per few bytes.
 std::uint32_t Checksum(const unsigned char* batch, std::size_t payload) {
-  uLong crc = crc32(0, batch, 12);
-  return static_cast<std::uint32_t>(crc32(crc, batch + kBatchHeader, static_cast<uInt>(payload)));
+  std::uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](const unsigned char* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  };
+  mix(batch, 12);
+  mix(batch + kBatchHeader, payload);
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
 // Reads the batches of run `run` from `from` on, stopping at the first that is not whole (a set
