@@ -8,8 +8,12 @@
 // printed too, against MinimalSdlWindow's presenting a window on the same renderer.
 // Goal: median and 99th percentile at most 100 microseconds.
 //
+// A single window run swings by 15 % on a shared machine (its p99 is the tenth-worst frame or so
+// of a run, so a few frames decide it): the window is run `--rounds` times and the figures are the
+// medians of the rounds' figures, each round printed too.
+//
 // Needs a display: without DISPLAY it runs itself again under xvfb-run.
-//   LogicFrameBench [--seconds S] [--tankmerge PATH] [--minimal PATH]
+//   LogicFrameBench [--seconds S] [--rounds N] [--tankmerge PATH] [--minimal PATH]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +45,21 @@ Spread SpreadOf(std::vector<double> times) {
   return {times[times.size() / 2], times[(times.size() - 1) * 99 / 100], times.back()};
 }
 
+// Each figure the median of the rounds' (frames: the fewest).
+Figures MedianOf(const std::vector<Figures>& rounds) {
+  auto median = [&](double Spread::*field) {
+    std::vector<double> v;
+    for (const Figures& f : rounds) v.push_back(f.times.*field);
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  Figures m;
+  m.frames = rounds.front().frames;
+  for (const Figures& f : rounds) m.frames = std::min(m.frames, f.frames);
+  m.times = {median(&Spread::median), median(&Spread::p99), median(&Spread::most)};
+  return m;
+}
+
 // The file has the microseconds of one frame a line.
 bool Read(const fs::path& file, Figures& f, std::string& error) {
   std::ifstream in(file);
@@ -69,9 +88,11 @@ int main(int argc, char** argv) {
   std::string tankmerge = (benchDir.parent_path() / "app" / "tankmerge").string();
   std::string minimal = (benchDir / "MinimalSdlWindow").string();
   double seconds = 20;
+  int rounds = 3;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i];
     if (flag == "--seconds") seconds = std::max(4.0, std::atof(argv[i + 1]));
+    if (flag == "--rounds") rounds = std::max(1, std::atoi(argv[i + 1]));
     if (flag == "--tankmerge") tankmerge = argv[i + 1];
     if (flag == "--minimal") minimal = argv[i + 1];
   }
@@ -85,14 +106,21 @@ int main(int argc, char** argv) {
                                           "SDL_FRAMEBUFFER_ACCELERATION=0"};
   std::string error;
   Figures window, headless;
+  std::vector<Figures> windowRounds;
   Sample ignored, windowRun, minimalRun;
   bool ok = MakeBoardOfTwelve(tankmerge, work, data, error);
-  ok = ok &&
-       RunOnce({tankmerge, "--data-dir", data.string(), "--frame-times",
-                (work / "window.txt").string()},
-               software, work / "window.log", windowRun, error, seconds) &&
-       Read(work / "window.txt", window, error) &&
-       RunOnce({minimal, "2"}, software, work / "minimal.log", minimalRun, error);
+  for (int round = 0; ok && round < rounds; ++round) {
+    Figures f;
+    Sample run;
+    ok = RunOnce({tankmerge, "--data-dir", data.string(), "--frame-times",
+                  (work / "window.txt").string()},
+                 software, work / "window.log", run, error, seconds) &&
+         Read(work / "window.txt", f, error);
+    windowRounds.push_back(f);
+    windowRun.maxRssKb = std::max(windowRun.maxRssKb, run.maxRssKb);
+  }
+  if (ok) window = MedianOf(windowRounds);
+  ok = ok && RunOnce({minimal, "2"}, software, work / "minimal.log", minimalRun, error);
   if (ok) {
     std::ofstream script(work / "frames.txt");
     script << "frames " << window.frames + kStartFrames << "\n";
@@ -110,7 +138,10 @@ int main(int argc, char** argv) {
   }
   std::printf("logic per frame of the main screen with twelve tanks, %zu frames after start-up:\n",
               window.frames);
-  Print("window loop", window.times);
+  for (size_t round = 0; windowRounds.size() > 1 && round < windowRounds.size(); ++round) {
+    Print(("window round " + std::to_string(round + 1)).c_str(), windowRounds[round].times);
+  }
+  Print(windowRounds.size() > 1 ? "window (median)" : "window loop", window.times);
   Print("headless", headless.times);
   std::printf(
       "  window / headless: median %.2f  p99 %.2f   goal: window median and p99 at most 100 us\n",
