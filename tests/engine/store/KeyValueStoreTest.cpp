@@ -85,6 +85,30 @@ class KeyValueStoreTest : public ::testing::Test {
 
   void ExpectKilledRunKeepsEveryValue(int passes);
 
+  // Runs `work` in a forked child (another run of the game) and kills it once the work is done,
+  // with the store still open: the phone's task killer. True when the work said it went right
+  // and the child died of the kill.
+  static bool KilledAfter(const std::function<bool()>& work) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return false;
+    pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+      close(pipeFds[0]);
+      const char done = work() ? 'y' : 'n';
+      if (write(pipeFds[1], &done, 1) != 1) _exit(1);
+      while (true) pause();  // waits for the kill, never closes the store
+    }
+    close(pipeFds[1]);
+    char done = 0;
+    const ssize_t got = read(pipeFds[0], &done, 1);
+    close(pipeFds[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return got == 1 && done == 'y' && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+
   // A key's integer as the database file itself holds it (without its log); -1 when missing.
   int FileValue(const char* key) const {
     sqlite3* db = nullptr;
@@ -345,13 +369,8 @@ TEST_F(KeyValueStoreTest, KilledProcessLosesNoValueAlreadySet) {
 
 void KeyValueStoreTest::ExpectKilledRunKeepsEveryValue(int passes) {
   constexpr int kCount = 100;
-  int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(pipeFds[0]);
-    char done = KeyValueStore::Open(DbFile()) ? 'y' : 'n';
+  ASSERT_TRUE(KilledAfter([&] {
+    const bool opened = KeyValueStore::Open(DbFile());
     for (int pass = passes - 1; pass >= 0; --pass) {
       for (int i = 0; i < kCount; ++i) {
         KeyValueStore::SetInt("stage" + std::to_string(i), i * 7 + pass);
@@ -359,19 +378,8 @@ void KeyValueStoreTest::ExpectKilledRunKeepsEveryValue(int passes) {
                                  "value " + std::to_string(i + pass) + std::string(200, '.'));
       }
     }
-    if (write(pipeFds[1], &done, 1) != 1) _exit(1);
-    while (true) pause();  // waits for the kill, never closes the store
-  }
-  close(pipeFds[1]);
-  char done = 0;
-  ssize_t got = read(pipeFds[0], &done, 1);
-  close(pipeFds[0]);
-  kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_EQ(got, 1);
-  ASSERT_EQ(done, 'y');
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    return opened;
+  }));
 
   ASSERT_TRUE(KeyValueStore::Open(DbFile()));
   for (int i = 0; i < kCount; ++i) {
@@ -671,12 +679,7 @@ TEST_F(KeyValueStoreTest, SetsOnlyInTheLogAreReadAndSurviveAKill) {
   KeyValueStore::SetString("gone", "soon");
   KeyValueStore::Close();
 
-  int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(pipeFds[0]);
+  EXPECT_TRUE(KilledAfter([&] {
     bool ok = KeyValueStore::Open(DbFile());
     KeyValueStore::HoldWrites(true);
     KeyValueStore::DeleteAll();
@@ -688,20 +691,9 @@ TEST_F(KeyValueStoreTest, SetsOnlyInTheLogAreReadAndSurviveAKill) {
     }
     KeyValueStore::SetInt("late", 3);
     const auto all = KeyValueStore::All();
-    ok = ok && all.size() == 3 && all[0].key == "late" && all[1].key == "old" &&
-         all[1].intValue == 2 && KeyValueStore::GetString("text").size() == 3000;
-    char done = ok ? 'y' : 'n';
-    if (write(pipeFds[1], &done, 1) != 1) _exit(1);
-    while (true) pause();  // waits for the kill, never closes the store
-  }
-  close(pipeFds[1]);
-  char done = 0;
-  ssize_t got = read(pipeFds[0], &done, 1);
-  close(pipeFds[0]);
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
-  ASSERT_EQ(got, 1);
-  EXPECT_EQ(done, 'y');
+    return ok && all.size() == 3 && all[0].key == "late" && all[1].key == "old" &&
+           all[1].intValue == 2 && KeyValueStore::GetString("text").size() == 3000;
+  }));
   EXPECT_EQ(FileValue("old"), 1);  // the file itself never had them
 
   auto expectTheKilledRun = [] {
