@@ -271,7 +271,7 @@ bool CheckStore(sqlite3* db, const std::function<void(int, std::string)>& fail) 
 }
 
 // Small pages: a set commits one page to the log, and a page of 1 KB is a quarter of the bytes
-// to checksum and write on the frame that sets. A file made with larger pages (as the game made
+// to checksum and write for each commit. A file made with larger pages (as the game made
 // them before) is rebuilt with small ones once. The rebuild is one transaction of the rollback
 // journal, so a kill in the middle of it leaves the file as it was and the next open starts it
 // again; the sets a killed run left in the log are part of the file it rebuilds.
@@ -348,9 +348,9 @@ sqlite3* OpenChecked(const fs::path& file, OpenFailure& failure) {
     Log::Warning("store: could not rebuild " + file.string() + " with small pages (" +
                  sqlite3_errmsg(db.get()) + "); it keeps the pages it has");
   }
-  // WAL with normal sync: a committed set is in the log before the setter returns, so a crash or
-  // a kill of the game loses nothing; only a power cut can lose the last commits (never the
-  // file), and no commit waits for the disk on the game's thread.
+  // WAL with normal sync: a commit is in SQLite's log when it returns, so a crash or a kill of the
+  // game loses nothing; only a power cut can lose the last commits (never the file), and no
+  // commit waits for the disk.
   if ((rc = Run(db.get(), "PRAGMA journal_mode=WAL")) != SQLITE_OK ||
       (rc = Run(db.get(), "PRAGMA synchronous=NORMAL")) != SQLITE_OK ||
       (rc = Run(db.get(), kCreateTable)) != SQLITE_OK) {
