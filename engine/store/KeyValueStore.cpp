@@ -634,10 +634,6 @@ std::string EndWriter(StoreState& state) {
   return problem;
 }
 
-std::string StopWriter() {
-  return EndWriter(State());
-}
-
 StoreState::~StoreState() {
   EndWriter(*this);
 }
@@ -661,7 +657,7 @@ void TakeLogFile(sqlite3* db, const fs::path& logFile) {
 // sets). The open transaction's changes are still in memory, to be committed there.
 void StopSaving(const std::string& reason) {
   StoreState& state = State();
-  StopWriter();
+  EndWriter(state);
   sqlite3* file = state.db;
   if (InTransaction(file)) Run(file, "ROLLBACK");
   sqlite3* memory = CopyIntoMemory(file);
@@ -943,7 +939,7 @@ bool KeyValueStore::Open(const fs::path& dbFile) {
 
 void KeyValueStore::Close() {
   StoreState& state = State();
-  if (const std::string problem = StopWriter(); !problem.empty()) {
+  if (const std::string problem = EndWriter(state); !problem.empty()) {
     Log::Warning("store: could not save to the file at the close (" + problem +
                  "); the log beside it keeps the last sets for the next open");
   }
