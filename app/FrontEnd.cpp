@@ -18,9 +18,11 @@
 namespace FrontEnd {
 
 namespace {
+// Never destroyed by exit(): the driver closes the window, in order, or it stays open until the
+// process is gone (a display that went away cannot take a close; the wait would never end).
 std::unique_ptr<engine::Display>& TheDisplay() {
-  static std::unique_ptr<engine::Display> display;
-  return display;
+  static auto* display = new std::unique_ptr<engine::Display>();
+  return *display;
 }
 }  // namespace
 
@@ -95,7 +97,15 @@ void CloseDisplay() {
 
 void Close() {
   CloseDisplay();
+  StopSound();
+}
+
+void StopSound() {
   engine::Audio::Shutdown();
+}
+
+bool WindowIsSeen() {
+  return TheDisplay() && TheDisplay()->window() && TheDisplay()->ShowsOnAScreen();
 }
 
 bool PumpEvents() {

@@ -13,6 +13,9 @@ bool OpenWindow(const std::string& title, int width, int height, bool remembered
 bool OpenOffscreen(int width, int height);
 // Closes the window (or offscreen picture) and then the sound device.
 void Close();
+void StopSound();
+// False for a window on a video driver that shows nothing (SDL's dummy or offscreen driver).
+bool WindowIsSeen();
 // Closes only the window, so the player sees the game gone at once.
 void CloseDisplay();
 // True when input or a window event came.

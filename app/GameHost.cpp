@@ -13,6 +13,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/Signals.h"
 #include "engine/render/Fonts.h"
 #include "engine/runtime/FramePacer.h"
 #include "engine/runtime/FrameTimes.h"
@@ -26,6 +27,7 @@ GameHost::~GameHost() {
   FrontEnd::CloseDisplay();
   EndRun();
   FrontEnd::Close();
+  engine::Application::SetBeforeLeaving(nullptr);
 }
 
 std::string GameHost::SceneToLoad() const {
@@ -187,6 +189,16 @@ int GameHost::RunWindow() {
   return 0;
 }
 
+bool GameHost::Play(std::string& error) {
+  if (!windowOpen_) {
+    error = "play: there is no window to play in (a run without --headless has one)";
+    return false;
+  }
+  engine::Log::Info("script: the window is the player's now");
+  RunWindow();
+  return true;
+}
+
 int GameHost::Main() {
   std::string error;
   engine::Screen::SetSize(options_.screenWidth, options_.screenHeight);
@@ -204,11 +216,19 @@ int GameHost::Main() {
       return 2;
     }
   }
+  // A quit signal during the start ends it here; the window loop looks at every turn.
+  if (QuitRequested()) return ExitCodeOfQuit();
   if (!options_.frameTimes.empty()) engine::FrameTimes::Begin();
   if (!BeginRun(error)) {
     std::cerr << "tankmerge: " << error << "\n";
     return 2;
   }
+  // From here on a run that must end at once (its display gone) keeps what the player did.
+  engine::Application::SetBeforeLeaving([] {
+    FrontEnd::StopSound();
+    engine::KeyValueStore::Close();
+  });
+  if (QuitRequested()) return ExitCodeOfQuit();
   int code = 0;
   if (!options_.script.empty()) {
     code = RunScript();
@@ -221,5 +241,11 @@ int GameHost::Main() {
     std::cerr << "tankmerge: " << error << "\n";
     if (code == 0) code = 2;
   }
-  return code;
+  return code == 0 ? ExitCodeOfQuit() : code;
+}
+
+int GameHost::ExitCodeOfQuit() {
+  // The shell's convention for a run a signal ended, though it ended in order.
+  const int signal = engine::Signals::Received();
+  return signal != 0 ? 128 + signal : 0;
 }

@@ -19,6 +19,7 @@ class GameHost : public ScriptHost {
   bool Restart(std::string& error) override;
   bool Screenshot(const std::string& file, std::string& error) override;
   engine::Vector2 ScreenPointOf(engine::GameObject& object) const override;
+  bool Play(std::string& error) override;
 
  private:
   bool Configure(std::string& error);
@@ -29,6 +30,7 @@ class GameHost : public ScriptHost {
   std::string SceneToLoad() const;
   int RunWindow();
   int RunScript();
+  static int ExitCodeOfQuit();
 
   Options options_;
   bool windowOpen_ = false;

@@ -294,6 +294,10 @@ bool ScriptRunner::Execute(const std::vector<std::string>& w, std::string& error
     }
     return true;
   }
+  if (cmd == "play") {
+    if (!need(0, "play")) return false;
+    return host_.Play(error);
+  }
   if (cmd == "restart") {
     if (!need(0, "restart")) return false;
     pointerDown_ = false;

@@ -7,6 +7,7 @@
 #include "app/Options.h"
 
 #include "engine/platform/Application.h"
+#include "engine/platform/Signals.h"
 
 namespace {
 // The player's data folder and an installed copy's assets are named after this.
@@ -14,6 +15,7 @@ constexpr const char* kProductName = "tankmerge";
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::Signals::Catch();
   engine::Application::SetProductName(kProductName);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;

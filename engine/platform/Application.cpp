@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -17,6 +18,7 @@
 
 #include "engine/platform/Journal.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Signals.h"
 
 extern char** environ;
 
@@ -33,6 +35,7 @@ struct ApplicationState {
   bool sceneRebuild = false;
   bool headless = true;
   std::string clipboard;
+  std::function<void()> beforeLeaving;
 };
 
 ApplicationState& State() {
@@ -247,10 +250,24 @@ void Application::Quit() {
 }
 
 bool Application::QuitRequested() {
-  return State().quitRequested;
+  return State().quitRequested || Signals::Received() != 0;
 }
 void Application::ResetQuit() {
   State().quitRequested = false;
+}
+
+void Application::SetBeforeLeaving(std::function<void()> steps) {
+  State().beforeLeaving = std::move(steps);
+}
+
+void Application::Leave(std::string_view line, int code) {
+  // Taken out first: a step that fails in the same way does not run the steps again.
+  std::function<void()> steps = std::exchange(State().beforeLeaving, nullptr);
+  if (steps) steps();
+  Log::Warning(line);
+  Log::CloseFile();
+  std::fflush(nullptr);
+  _exit(code);
 }
 
 void Application::RequestSceneRebuild() {

@@ -1,13 +1,18 @@
 #include "engine/render/Display.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Redraw.h"
@@ -75,6 +80,48 @@ bool IsSoftwareGl(SDL_Renderer* renderer) {
   return false;
 }
 
+std::atomic<bool> connectionLost{false};
+std::thread::id windowThread;
+
+// Xlib calls this when the connection to the X server breaks (the server went away: the session
+// ended, the machine shuts down). Its default prints a line and calls exit(), whose destructors
+// would then close the window through the dead connection and wait for ever. The run ends here
+// instead: the store is closed, the sound stopped, one line says why.
+int OnConnectionLost(void* /*display*/) {
+  connectionLost = true;
+  if (std::this_thread::get_id() != windowThread) {
+    // Not the frame loop's thread: the store is not this thread's to close. Everything committed
+    // is already safe in the store's files.
+    static const char line[] = "[warning] display: the connection to the display broke\n";
+    ssize_t ignored = write(STDERR_FILENO, line, sizeof line - 1);
+    (void)ignored;
+    _exit(Display::kDisplayLostExitCode);
+  }
+  const char* name = std::getenv("DISPLAY");
+  Application::Leave(std::string("display: the connection to the X display ") + (name ? name : "") +
+                         " broke; the game ends (its progress is kept)",
+                     Display::kDisplayLostExitCode);
+}
+
+// SDL's X11 driver loads Xlib itself; its handler is set through the same library, found among
+// those already loaded, so the game does not link X.
+void WatchConnection() {
+  windowThread = std::this_thread::get_id();
+  const char* video = SDL_GetCurrentVideoDriver();
+  if (!video || std::strcmp(video, "x11") != 0) return;
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  using Handler = int (*)(void*);
+  using SetHandler = Handler (*)(Handler);
+  auto set = x11 ? reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler")) : nullptr;
+  if (!set) {
+    const char* why = dlerror();
+    Log::Warning(std::string("display: cannot watch the X connection (") + (why ? why : "no Xlib") +
+                 "); a display that goes away ends the game without closing its records");
+    return;
+  }
+  set(OnConnectionLost);  // the library stays loaded: SDL holds it too
+}
+
 // The smallest window a player can still read, in window points.
 constexpr int MinWindowWidth = 360;
 constexpr int MinWindowHeight = 640;
@@ -122,6 +169,7 @@ std::unique_ptr<Display> Display::OpenWindow(const std::string& title, std::stri
     }
     display->ownsVideo_ = true;
   }
+  WatchConnection();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   FitToDisplay(width, height, 9, 16);
   bool software = IsSoftwareRequested() || !MayHaveGpu();
@@ -233,7 +281,17 @@ Display::~Display() {
   Close();
 }
 
+bool Display::ShowsOnAScreen() const {
+  const char* video = window_ ? SDL_GetCurrentVideoDriver() : nullptr;
+  return video && std::strcmp(video, "dummy") != 0 && std::strcmp(video, "offscreen") != 0;
+}
+
+bool Display::ConnectionLost() {
+  return connectionLost;
+}
+
 void Display::Close() {
+  if (connectionLost) return;
   drawer_.reset();  // its textures belong to the SDL renderer: they go first
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);

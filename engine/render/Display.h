@@ -21,6 +21,9 @@ class Display {
  public:
   static constexpr int kDefaultWidth = 540;
   static constexpr int kDefaultHeight = 960;
+  // The process's exit code when the display's connection broke under a window (the X server
+  // went away): the run ends at once through Application::Leave, the store closed first.
+  static constexpr int kDisplayLostExitCode = 3;
 
   // A resizable window with an accelerated renderer (vsync when the driver has it), else the
   // software renderer. A size of 0 x 0 is the largest portrait (9:16) window the display's usable
@@ -61,10 +64,15 @@ class Display {
   bool WaitForEvent(double seconds);
   // A PNG of the current frame (drawn afresh, not presented); false with the reason in `error`.
   bool SaveScreenshot(const std::string& path, std::string& error);
-  // Frees the renderer and the window; later calls do nothing.
+  // Frees the renderer and the window; later calls do nothing. After the display's connection
+  // broke nothing is freed: every call on it would wait for an answer that never comes.
   void Close();
+  // True once the display's connection broke (the run is ending).
+  static bool ConnectionLost();
 
   bool IsOpen() const { return renderer_ != nullptr; }
+  // False when the video driver shows nothing to anyone (SDL's dummy and offscreen drivers).
+  bool ShowsOnAScreen() const;
   bool IsOffscreen() const { return surface_ != nullptr; }
   bool IsSoftware() const { return software_; }
   Renderer* renderer() const { return drawer_.get(); }
