@@ -65,9 +65,9 @@ void RestorePlace() {
 }
 }  // namespace
 
-bool OpenWindow(const std::string& title, int width, int height, bool remembered) {
+bool OpenWindow(const std::string& title, int width, int height, bool remembered,
+                std::string& error) {
   UseRasterCache();
-  std::string error;
   TheDisplay() = engine::Display::OpenWindow(title, error, width, height);
   if (!TheDisplay()) {
     engine::Log::Warning("cannot open the window: " + error);
@@ -76,6 +76,18 @@ bool OpenWindow(const std::string& title, int width, int height, bool remembered
   if (remembered) RestorePlace();
   engine::Application::SetHeadless(false);
   return true;
+}
+
+void SetTitle(const std::string& title) {
+  if (TheDisplay()) TheDisplay()->SetTitle(title);
+}
+
+std::string VideoDriver() {
+  return engine::Display::VideoDriver();
+}
+
+void ShowError(const std::string& title, const std::string& message) {
+  engine::Display::ShowError(title, message, TheDisplay().get());
 }
 
 bool OpenOffscreen(int width, int height) {

@@ -1,5 +1,7 @@
 #include "app/GameHost.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -20,6 +22,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/time/WallClock.h"
+#include "frame/GameData.h"
 #include "online/OssManager.h"
 
 GameHost::~GameHost() {
@@ -37,6 +40,9 @@ std::string GameHost::SceneToLoad() const {
 }
 
 bool GameHost::Configure(std::string& error) {
+  // A player's terminal shows what went wrong; the log file keeps everything.
+  engine::Log::SetTerminalLevel(options_.verbose ? engine::LogLevel::Info
+                                                 : engine::LogLevel::Warning);
   engine::Application::SetHeadless(options_.headless);
   if (!options_.dataDir.empty()) engine::Application::SetPersistentDataPath(options_.dataDir);
   if (!options_.systemLanguage.empty()) {
@@ -57,6 +63,12 @@ bool GameHost::Configure(std::string& error) {
   engine::Log::Info("tankmerge " + engine::Application::Version() + " starting" +
                     (options_.headless ? " headless" : ""));
   engine::Log::Info("assets from " + engine::Resources::AssetsRoot().string());
+  std::error_code missing;
+  if (!std::filesystem::is_directory(engine::Resources::ResourcesRoot(), missing)) {
+    error = "the game's pictures and sounds are not in " +
+            engine::Resources::ResourcesRoot().string() + AssetsHint();
+    return false;
+  }
   if (options_.seed) engine::Random::Seed(*options_.seed);
   std::string storageError;
   auto storage = OssConfig::Load(options_.storageConfig, engine::Application::PersistentDataPath(),
@@ -79,10 +91,37 @@ bool GameHost::BeginRun(std::string& error) {
   engine::Application::TakeSceneRebuildRequest();
   std::string scene = SceneToLoad();
   if (!engine::Templates::Instantiate(scene, nullptr)) {
-    error = "cannot load the scene '" + scene + "' (see the log above)";
+    error = "cannot load the scene '" + scene + "' from " +
+            engine::Resources::ResourcesRoot().string() + " (the log says why)" + AssetsHint();
     return false;
   }
+  FrontEnd::SetTitle(WindowTitle());
   return true;
+}
+
+std::string GameHost::AssetsHint() {
+  return "; TANKMERGE_ASSETS names the folder that holds the game's Resources folder";
+}
+
+std::string GameHost::WindowTitle() {
+  // The name the desktop entry gives the game, in the language the game speaks.
+  return GameData::GetLocalLanguage() == LanguageType::English ? "Tank Merge" : "坦克合成";
+}
+
+int GameHost::StartFailed(const std::string& message) const {
+  std::cerr << "tankmerge: " << message << "\n";
+  engine::Log::Info("start failed: " + message);
+  // A player who started the game from a menu sees no terminal. Scripted and measuring runs are
+  // read by programs, and a box would wait for a person.
+  const bool personWatches =
+      !options_.headless && options_.script.empty() && !options_.exitAfterFirstFrame;
+  if (personWatches) {
+    // One clause a line: the box does not wrap.
+    std::string lines = message;
+    for (size_t at; (at = lines.find("; ")) != std::string::npos;) lines.replace(at, 2, ".\n");
+    FrontEnd::ShowError(WindowTitle(), lines);
+  }
+  return 2;
 }
 
 void GameHost::EndRun() {
@@ -100,6 +139,7 @@ void GameHost::RebuildSceneIfAsked() {
     engine::Log::Warning("cannot rebuild the scene '" + scene + "' (see the log above)");
     engine::Application::Quit();
   }
+  FrontEnd::SetTitle(WindowTitle());  // a rebuild follows a change of language
 }
 
 bool GameHost::Restart(std::string& error) {
@@ -202,27 +242,30 @@ bool GameHost::Play(std::string& error) {
 int GameHost::Main() {
   std::string error;
   engine::Screen::SetSize(options_.screenWidth, options_.screenHeight);
-  if (!Configure(error)) {
-    std::cerr << "tankmerge: " << error << "\n";
-    return 2;
-  }
+  if (!Configure(error)) return StartFailed(error);
   if (!options_.headless) {
     // Without --screen the window fills as much of the display as the portrait game can.
     int w = options_.screenGiven ? options_.screenWidth : 0;
     int h = options_.screenGiven ? options_.screenHeight : 0;
-    windowOpen_ = FrontEnd::OpenWindow("坦克合成", w, h, !options_.screenGiven);
+    windowOpen_ = FrontEnd::OpenWindow(WindowTitle(), w, h, !options_.screenGiven, error);
     if (!windowOpen_) {
-      std::cerr << "tankmerge: cannot open a window (try --headless)\n";
-      return 2;
+      return StartFailed("cannot open a window (" + error + "); --headless plays without one");
+    }
+    // A window nobody can see is no game: SDL falls back to such a driver without a display.
+    const char* hidden = std::getenv("TANKMERGE_HIDDEN_WINDOW");
+    if (!FrontEnd::WindowIsSeen() && !(hidden && std::string(hidden) == "1")) {
+      const std::string driver = FrontEnd::VideoDriver();
+      FrontEnd::CloseDisplay();
+      windowOpen_ = false;
+      return StartFailed("no display to show the window on (SDL fell back to its '" + driver +
+                         "' video driver: is DISPLAY or WAYLAND_DISPLAY set?); scripted and test "
+                         "runs take --headless");
     }
   }
   // A quit signal during the start ends it here; the window loop looks at every turn.
   if (QuitRequested()) return ExitCodeOfQuit();
   if (!options_.frameTimes.empty()) engine::FrameTimes::Begin();
-  if (!BeginRun(error)) {
-    std::cerr << "tankmerge: " << error << "\n";
-    return 2;
-  }
+  if (!BeginRun(error)) return StartFailed(error);
   // From here on a run that must end at once (its display gone) keeps what the player did.
   engine::Application::SetBeforeLeaving([] {
     FrontEnd::StopSound();

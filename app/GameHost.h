@@ -31,6 +31,10 @@ class GameHost : public ScriptHost {
   int RunWindow();
   int RunScript();
   static int ExitCodeOfQuit();
+  // Says why the start failed, on the terminal, and in a box when a person is watching; 2.
+  int StartFailed(const std::string& message) const;
+  static std::string AssetsHint();
+  static std::string WindowTitle();
 
   Options options_;
   bool windowOpen_ = false;

@@ -18,8 +18,12 @@ struct Options {
   std::string scene;  // template asset path of the scene to start
   bool exitAfterFirstFrame = false;
   std::string frameTimes;  // file the logic time of every frame is written to at the end
+  bool verbose = false;    // information lines on the terminal too, not only in the log file
+  bool showHelp = false;
+  bool showVersion = false;
 
   // Parses argv; on a bad option fills error and returns nothing.
   static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);
-  static const char* Usage();
+  // One line per option, for --help.
+  static std::string Help();
 };

@@ -21,9 +21,16 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = Options::Parse(args, error);
   if (!options) {
-    if (!error.empty()) std::cerr << "tankmerge: " << error << "\n";
-    std::cerr << Options::Usage();
-    return error.empty() ? 0 : 2;
+    std::cerr << "tankmerge: " << error << " (tankmerge --help lists the options)\n";
+    return 2;
+  }
+  if (options->showHelp) {
+    std::cout << Options::Help();
+    return 0;
+  }
+  if (options->showVersion) {
+    std::cout << kProductName << ' ' << engine::Application::Version() << '\n';
+    return 0;
   }
   GameHost host(std::move(*options));
   return host.Main();

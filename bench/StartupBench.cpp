@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
                                           "SDL_FRAMEBUFFER_ACCELERATION=0"};
   std::vector<std::string> dummy = software;
   dummy.push_back("SDL_VIDEODRIVER=dummy");
+  dummy.push_back("TANKMERGE_HIDDEN_WINDOW=1");  // the window's own costs, without a screen
 
   struct Round {
     const char* name;

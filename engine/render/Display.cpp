@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -281,9 +282,39 @@ Display::~Display() {
   Close();
 }
 
+namespace {
+// SDL's drivers that show nothing to anyone ("evdev" is the dummy driver reading input devices).
+bool IsInvisibleDriver(std::string_view video) {
+  return video == "dummy" || video == "evdev" || video == "offscreen";
+}
+}  // namespace
+
 bool Display::ShowsOnAScreen() const {
   const char* video = window_ ? SDL_GetCurrentVideoDriver() : nullptr;
-  return video && std::strcmp(video, "dummy") != 0 && std::strcmp(video, "offscreen") != 0;
+  return video && !IsInvisibleDriver(video);
+}
+
+std::string Display::VideoDriver() {
+  const char* video = SDL_GetCurrentVideoDriver();
+  return video ? video : "";
+}
+
+bool Display::ShowError(const std::string& title, const std::string& message, const Display* over) {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen && IsInvisibleDriver(chosen)) return false;
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!(x11 && *x11) && !(wayland && *wayland) && !(over && over->window_)) return false;
+  SDL_Window* parent = over && over->ShowsOnAScreen() ? over->window_ : nullptr;
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), parent) != 0) {
+    Log::Info(std::string("display: cannot show the error in a box: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+void Display::SetTitle(const std::string& title) {
+  if (window_ && !connectionLost) SDL_SetWindowTitle(window_, title.c_str());
 }
 
 bool Display::ConnectionLost() {

@@ -36,6 +36,13 @@ class Display {
   // Screenshots of it are the same byte for byte on every run. Sets the Screen's size.
   static std::unique_ptr<Display> OpenOffscreen(int width, int height, std::string& error);
 
+  // SDL's video driver ("x11", "wayland", "dummy", "offscreen"); empty before one started.
+  static std::string VideoDriver();
+  // A message box with an error, over the window when one is open; false (nothing shown) when
+  // there is no display to show it on (none set, or SDL told to use an invisible driver).
+  static bool ShowError(const std::string& title, const std::string& message, const Display* over);
+  void SetTitle(const std::string& title);
+
   // Where a window stands on the desktop and how large it is, in window points.
   struct Place {
     int x = 0, y = 0, width = 0, height = 0;

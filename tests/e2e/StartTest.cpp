@@ -1,0 +1,85 @@
+// How the program starts and refuses to: its help and version, a start without a display, and a
+// start without its assets.
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "tests/e2e/GamePlay.h"
+
+namespace {
+
+struct Output {
+  int exitCode = -1;
+  std::string out;
+};
+
+// Runs the program with the arguments; standard output only.
+Output Program(const std::string& args) {
+  Output o;
+  FILE* p = popen((std::string(TANKMERGE_EXE) + " " + args + " 2>/dev/null").c_str(), "r");
+  if (!p) return o;
+  std::array<char, 4096> buffer{};
+  for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), p)) > 0;)
+    o.out.append(buffer.data(), n);
+  const int status = pclose(p);
+  o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return o;
+}
+
+class Start : public e2e::GamePlay {};
+
+TEST_F(Start, HelpListsEveryOptionOnALineAndVersionSaysWhichGame) {
+  Output help = Program("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* option :
+       {"--headless", "--script", "--data-dir", "--screen", "--now", "--system-language",
+        "--storage", "--seed", "--scene", "--exit-after-first-frame", "--frame-times", "--verbose",
+        "--version", "--help"}) {
+    EXPECT_NE(help.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+  }
+  Output version = Program("--version");
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("tankmerge ", 0), 0u) << version.out;
+  EXPECT_EQ(version.out.back(), '\n');
+
+  Output wrong = Program("--fly");
+  EXPECT_EQ(wrong.exitCode, 2);
+  EXPECT_EQ(wrong.out, "") << "a mistake is said on standard error";
+}
+
+TEST_F(Start, AWindowNoOneCouldSeeIsRefusedAndNamesHeadless) {
+  // SDL asked for an invisible driver, or falling back to one for want of any display.
+  for (const char* env : {"SDL_VIDEODRIVER=dummy", "SDL_VIDEODRIVER=offscreen",
+                          "env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR=/nowhere"}) {
+    e2e::PlayResult r = Run("frames 1\n", "", env);
+    EXPECT_EQ(r.exitCode, 2) << env;
+    EXPECT_NE(r.errors.find("no display to show the window on"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("--headless"), std::string::npos) << r.errors;
+  }
+  // On purpose, as a measurement of the window's own costs does.
+  e2e::PlayResult hidden = Run("frames 1\n", "", "SDL_VIDEODRIVER=dummy TANKMERGE_HIDDEN_WINDOW=1");
+  EXPECT_EQ(hidden.exitCode, 0) << hidden.errors;
+}
+
+TEST_F(Start, MissingAssetsSayWhereTheyWereLookedForAndHowToPointElsewhere) {
+  const std::string nowhere = (dir_ / "no-assets").string();
+  e2e::PlayResult r = Run("frames 1\n", "--headless", "TANKMERGE_ASSETS='" + nowhere + "'");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.errors.find(nowhere + "/Resources"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("TANKMERGE_ASSETS"), std::string::npos) << r.errors;
+}
+
+TEST_F(Start, ThePlayersTerminalShowsWarningsOnlyUnlessVerbose) {
+  e2e::PlayResult quiet = Run("frames 2\n", "--headless");
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.errors;
+  EXPECT_EQ(quiet.errors.find("[info]"), std::string::npos) << quiet.errors;
+  e2e::PlayResult verbose = Run("frames 2\n", "--headless --verbose");
+  ASSERT_EQ(verbose.exitCode, 0) << verbose.errors;
+  EXPECT_NE(verbose.errors.find("[info] tankmerge "), std::string::npos) << verbose.errors;
+  // The log file keeps the information lines either way.
+  std::ifstream log(dir_ / "data" / "tankmerge.log");
+  std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("[info] tankmerge "), std::string::npos);
+}
+
+}  // namespace
