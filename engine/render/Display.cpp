@@ -1,11 +1,8 @@
 #include "engine/render/Display.h"
 
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +10,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Redraw.h"
@@ -24,6 +20,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/X11Connection.h"
 
 namespace engine {
 
@@ -81,48 +78,6 @@ bool IsSoftwareGl(SDL_Renderer* renderer) {
   return false;
 }
 
-std::atomic<bool> connectionLost{false};
-std::thread::id windowThread;
-
-// Xlib calls this when the connection to the X server breaks (the server went away: the session
-// ended, the machine shuts down). Its default prints a line and calls exit(), whose destructors
-// would then close the window through the dead connection and wait for ever. The run ends here
-// instead: the store is closed, the sound stopped, one line says why.
-int OnConnectionLost(void* /*display*/) {
-  connectionLost = true;
-  if (std::this_thread::get_id() != windowThread) {
-    // Not the frame loop's thread: the store is not this thread's to close. Everything committed
-    // is already safe in the store's files.
-    static const char line[] = "[warning] display: the connection to the display broke\n";
-    ssize_t ignored = write(STDERR_FILENO, line, sizeof line - 1);
-    (void)ignored;
-    _exit(Display::kDisplayLostExitCode);
-  }
-  const char* name = std::getenv("DISPLAY");
-  Application::Leave(std::string("display: the connection to the X display ") + (name ? name : "") +
-                         " broke; the game ends (its progress is kept)",
-                     Display::kDisplayLostExitCode);
-}
-
-// SDL's X11 driver loads Xlib itself; its handler is set through the same library, found among
-// those already loaded, so the game does not link X.
-void WatchConnection() {
-  windowThread = std::this_thread::get_id();
-  const char* video = SDL_GetCurrentVideoDriver();
-  if (!video || std::strcmp(video, "x11") != 0) return;
-  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  using Handler = int (*)(void*);
-  using SetHandler = Handler (*)(Handler);
-  auto set = x11 ? reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler")) : nullptr;
-  if (!set) {
-    const char* why = dlerror();
-    Log::Warning(std::string("display: cannot watch the X connection (") + (why ? why : "no Xlib") +
-                 "); a display that goes away ends the game without closing its records");
-    return;
-  }
-  set(OnConnectionLost);  // the library stays loaded: SDL holds it too
-}
-
 // The smallest window a player can still read, in window points.
 constexpr int MinWindowWidth = 360;
 constexpr int MinWindowHeight = 640;
@@ -170,7 +125,7 @@ std::unique_ptr<Display> Display::OpenWindow(const std::string& title, std::stri
     }
     display->ownsVideo_ = true;
   }
-  WatchConnection();
+  X11Connection::Watch();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   FitToDisplay(width, height, 9, 16);
   bool software = IsSoftwareRequested() || !MayHaveGpu();
@@ -314,15 +269,15 @@ bool Display::ShowError(const std::string& title, const std::string& message, co
 }
 
 void Display::SetTitle(const std::string& title) {
-  if (window_ && !connectionLost) SDL_SetWindowTitle(window_, title.c_str());
+  if (window_ && !X11Connection::Lost()) SDL_SetWindowTitle(window_, title.c_str());
 }
 
 bool Display::ConnectionLost() {
-  return connectionLost;
+  return X11Connection::Lost();
 }
 
 void Display::Close() {
-  if (connectionLost) return;
+  if (X11Connection::Lost()) return;
   drawer_.reset();  // its textures belong to the SDL renderer: they go first
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -340,8 +295,37 @@ void Display::UpdateScreenSize() {
   if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) Screen::SetSize(w, h);
 }
 
+void Display::ToggleFullScreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+  // Full screen on the desktop's own resolution, and back.
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  fullScreenAskedAt_ = full ? 0 : std::max<Uint64>(SDL_GetTicks64(), 1);
+  UpdateScreenSize();
+  mustPresent_ = true;
+}
+
+void Display::CheckFullScreenTaken() {
+  if (fullScreenAskedAt_ == 0 || SDL_GetTicks64() - fullScreenAskedAt_ < kFullScreenAnswerMs) {
+    return;
+  }
+  fullScreenAskedAt_ = 0;
+  // SDL takes the window for full screen at once; only a window manager makes it so. Without one
+  // the window keeps its size while the game would draw (and keep) the desktop's.
+  int serverW = 0, serverH = 0, w = 0, h = 0;
+  if (!X11Connection::ServerSize(window_, serverW, serverH)) return;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (serverW == w && serverH == h) return;
+  Log::Info("display: no window manager took the window to full screen; it keeps its size");
+  SDL_SetWindowFullscreen(window_, 0);
+  SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+  UpdateScreenSize();
+  mustPresent_ = true;
+}
+
 bool Display::PumpEvents() {
   if (!window_) return false;
+  CheckFullScreenTaken();
   int winW = 1, winH = 1, outW = 1, outH = 1;
   SDL_GetWindowSize(window_, &winW, &winH);
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
@@ -354,15 +338,16 @@ bool Display::PumpEvents() {
   auto queue = [](PointerInput::Type type, int id, Vector2 at) {
     EventSystem::Instance().QueuePointer({type, id, at});
   };
-  auto key = [this](SDL_Keycode sym, bool down) {
-    if (sym == SDLK_F11 && down) {
-      // Full screen on the desktop's own resolution, and back.
-      const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-      mustPresent_ = true;
-    }
+  auto key = [this](const SDL_Keysym& keysym, bool down) {
+    const SDL_Keycode sym = keysym.sym;
+    const bool alt = (keysym.mod & KMOD_ALT) != 0;
+    const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+    if (down && (sym == SDLK_F11 || (alt && enter))) ToggleFullScreen();
     if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) Keyboard::SetKeyDown(KeyCode::Escape, down);
     if (sym == SDLK_BACKSPACE) Keyboard::SetKeyDown(KeyCode::Backspace, down);
+    // M alone: Ctrl+M and the like belong to the desktop.
+    const bool chord = (keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0;
+    if (sym == SDLK_m && !(down && chord)) Keyboard::SetKeyDown(KeyCode::M, down);
   };
 
   SDL_Event e;
@@ -424,7 +409,7 @@ bool Display::PumpEvents() {
       }
       case SDL_KEYDOWN:
       case SDL_KEYUP:
-        key(e.key.keysym.sym, e.type == SDL_KEYDOWN);
+        key(e.key.keysym, e.type == SDL_KEYDOWN);
         break;
       default:
         break;

@@ -24,6 +24,7 @@ class Display {
   // The process's exit code when the display's connection broke under a window (the X server
   // went away): the run ends at once through Application::Leave, the store closed first.
   static constexpr int kDisplayLostExitCode = 3;
+  static constexpr unsigned kFullScreenAnswerMs = 500;
 
   // A resizable window with an accelerated renderer (vsync when the driver has it), else the
   // software renderer. A size of 0 x 0 is the largest portrait (9:16) window the display's usable
@@ -59,7 +60,9 @@ class Display {
 
   // Window events since the last call: mouse and touch become pointer input for the event
   // system (screen coordinates, origin bottom-left), Escape and Backspace (and Android's back
-  // key, as Escape) the keys held, a resize the Screen's size, closing the window a quit.
+  // key, as Escape) and M the keys held, a resize the Screen's size, closing the window a quit.
+  // F11 and Alt+Enter toggle full screen; a request no window manager answered within
+  // kFullScreenAnswerMs is taken back, so the window keeps the size it really has.
   // Offscreen there are no events and this does nothing. True when any event came.
   bool PumpEvents();
   // Draws the current scene and shows it; in a window, only when something visible changed
@@ -89,6 +92,8 @@ class Display {
   Display() = default;
   bool Finish(std::string& error);  // common set-up once the SDL renderer exists
   void UpdateScreenSize();
+  void ToggleFullScreen();
+  void CheckFullScreenTaken();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -98,6 +103,9 @@ class Display {
   bool vsync_ = false;
   bool mustPresent_ = true;  // the window shows something else than the last frame drawn
   bool ownsVideo_ = false;
+  // When full screen was last asked for (SDL ticks; 0: no answer awaited), and the size before.
+  unsigned long long fullScreenAskedAt_ = 0;
+  int windowedWidth_ = kDefaultWidth, windowedHeight_ = kDefaultHeight;
   std::map<long long, int> fingers_;  // touch finger -> pointer id (the mouse is 0)
 };
 
