@@ -5,8 +5,10 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
+#include "engine/assets/Resources.h"
 #include "engine/audio/Audio.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
@@ -80,6 +82,16 @@ bool OpenWindow(const std::string& title, int width, int height, bool remembered
 
 void SetTitle(const std::string& title) {
   if (TheDisplay()) TheDisplay()->SetTitle(title);
+}
+
+void SetIcon() {
+  if (!TheDisplay() || !TheDisplay()->window()) return;
+  constexpr const char* kIcon = "Textures/Common/GameIcon";
+  std::optional<std::string> svg = engine::Resources::LoadText(kIcon, {".svg"});
+  std::string error;
+  if (svg && !TheDisplay()->SetIcon(*svg, error)) {
+    engine::Log::Warning("window: no icon from " + std::string(kIcon) + ": " + error);
+  }
 }
 
 std::string VideoDriver() {

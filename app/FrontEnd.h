@@ -12,6 +12,8 @@ namespace FrontEnd {
 bool OpenWindow(const std::string& title, int width, int height, bool remembered,
                 std::string& error);
 void SetTitle(const std::string& title);
+// The game's icon on the window (after the first frame: decoding it loads the picture library).
+void SetIcon();
 // SDL's video driver ("x11", "wayland", "dummy", ...; empty before a window).
 std::string VideoDriver();
 // A message box for an error that ends the game, when there is a display to show it on.

@@ -222,9 +222,13 @@ class WindowLoop final : public engine::FramePacer::Loop {
 int GameHost::RunWindow() {
   WindowLoop loop(*this);
   engine::FramePacer pacer(loop, kFrameSeconds);
+  bool iconShown = false;
   while (!QuitRequested()) {
     pacer.Turn();
     if (options_.exitAfterFirstFrame) break;
+    // Once the player sees the game: the picture library it needs is no part of the start.
+    if (!iconShown) FrontEnd::SetIcon();
+    iconShown = true;
   }
   return 0;
 }

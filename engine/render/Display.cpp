@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/PictureDecoder.h"
 #include "engine/core/Redraw.h"
 #include "engine/input/EventSystem.h"
 #include "engine/platform/Application.h"
@@ -265,6 +266,17 @@ bool Display::ShowError(const std::string& title, const std::string& message, co
     Log::Info(std::string("display: cannot show the error in a box: ") + SDL_GetError());
     return false;
   }
+  return true;
+}
+
+bool Display::SetIcon(std::string_view svg, std::string& error) {
+  if (!window_ || X11Connection::Lost()) return false;
+  // The size desktops show in task bars and switchers; they scale it for the rest.
+  constexpr int kIconSize = 128;
+  SDL_Surface* icon = PictureDecoder::RasteriseSvg(svg, kIconSize, 0, error);
+  if (!icon) return false;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
   return true;
 }
 

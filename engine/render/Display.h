@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Redraw.h"
 
@@ -43,6 +44,8 @@ class Display {
   // there is no display to show it on (none set, or SDL told to use an invisible driver).
   static bool ShowError(const std::string& title, const std::string& message, const Display* over);
   void SetTitle(const std::string& title);
+  // The window's icon, from an SVG picture; false with the reason.
+  bool SetIcon(std::string_view svg, std::string& error);
 
   // Where a window stands on the desktop and how large it is, in window points.
   struct Place {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -101,6 +104,18 @@ TEST_F(WindowKeys, F11AndAltEnterToggleFullScreenAndBack) {
           << SDL_GetKeyName(c.key) << " mod " << c.mod;
     }
   }
+}
+
+TEST_F(WindowKeys, TheGamesIconIsAPictureTheWindowTakesAndABrokenOneIsRefused) {
+  Open("dummy");
+  std::ifstream in(std::filesystem::path(TANKMERGE_ASSET_DIR) /
+                   "Resources/Textures/Common/GameIcon.svg");
+  ASSERT_TRUE(in) << "the game's icon is among its pictures";
+  const std::string svg((std::istreambuf_iterator<char>(in)), {});
+  std::string error;
+  EXPECT_TRUE(display->SetIcon(svg, error)) << error;
+  EXPECT_FALSE(display->SetIcon("<svg", error));
+  EXPECT_FALSE(error.empty());
 }
 
 // The fault a player met: under an X server with no window manager, F11 left the game drawing
