@@ -398,6 +398,17 @@ bool Display::PumpEvents() {
                 toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
         }
         break;
+      case SDL_MOUSEWHEEL:
+        // A wheel's notches, or a touchpad's finer steps, at the mouse: the platform's own
+        // direction (a "natural" setting included), y up as a wheel turned away.
+        if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+          PointerInput scroll{
+              PointerInput::Type::Scroll, 0,
+              toScreen(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY))};
+          scroll.scrollDelta = {e.wheel.preciseX, e.wheel.preciseY};
+          EventSystem::Instance().QueuePointer(scroll);
+        }
+        break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {

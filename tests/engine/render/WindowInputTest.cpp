@@ -1,5 +1,6 @@
-// The window's own keys, through real SDL events: M as a key the game reads once per press, and
-// full screen by F11 or Alt+Enter, taken back when no window manager makes it so.
+// The window's input through real SDL events: the wheel and a touchpad as scrolls of what lies
+// under the mouse, M as a key the game reads once per press, and full screen by F11 or Alt+Enter,
+// taken back when no window manager makes it so.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,13 +10,21 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/core/Behaviour.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/input/EventSystem.h"
+#include "engine/input/Gui.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Keyboard.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Display.h"
 #include "engine/render/X11Connection.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/ui/BoxCollider2D.h"
 
 namespace engine {
 namespace {
@@ -37,7 +46,14 @@ bool FullScreen(const Display& display) {
   return (SDL_GetWindowFlags(display.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-class WindowKeys : public ::testing::Test {
+// Keeps the scrolls it is given.
+class ScrollProbe : public Behaviour, public IScrollHandler {
+ public:
+  std::vector<PointerEventData> scrolls;
+  void OnScroll(const PointerEventData& e) override { scrolls.push_back(e); }
+};
+
+class WindowInput : public ::testing::Test {
  protected:
   // A window on the named video driver; none (the test skips) when it cannot be had.
   void Open(const char* driver) {
@@ -48,6 +64,7 @@ class WindowKeys : public ::testing::Test {
     if (!display) GTEST_SKIP() << "no " << driver << " window: " << error;
   }
   void TearDown() override {
+    Runtime::Reset();
     display.reset();
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
@@ -59,7 +76,56 @@ class WindowKeys : public ::testing::Test {
   std::unique_ptr<Display> display;
 };
 
-TEST_F(WindowKeys, MIsOnePressAFrameAndNoChordOrRepeatIsAnother) {
+TEST_F(WindowInput, TheWheelScrollsWhatIsUnderTheMouseAndReachesTheGui) {
+  Open("dummy");
+  // The canvas, and a strip over its lower half that scrolls.
+  GameObject* canvas = Scene::Current().CreateGameObject("Canvas");
+  canvas->transform()->sizeDelta = {1080, 1920};
+  canvas->AddComponent<BoxCollider2D>();
+  GameObject* strip = Scene::Current().CreateGameObject("Strip", canvas);
+  strip->transform()->sizeDelta = {1080, 960};
+  strip->transform()->localPosition = {0, -480, 0};
+  GameObject* entry = Scene::Current().CreateGameObject("Entry", strip);
+  entry->transform()->sizeDelta = {200, 200};
+  entry->transform()->localPosition = {0, 0, 0};
+  entry->AddComponent<BoxCollider2D>();
+  auto* probe = strip->AddComponent<ScrollProbe>();
+
+  auto wheel = [](int mouseX, int mouseY, float x, float y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.which = which;
+    e.wheel.mouseX = mouseX;
+    e.wheel.mouseY = mouseY;
+    e.wheel.preciseX = x;
+    e.wheel.preciseY = y;
+    e.wheel.y = static_cast<Sint32>(y);
+    return e;
+  };
+  int w = 0, h = 0;
+  SDL_GetWindowSize(display->window(), &w, &h);
+  Push(wheel(w / 2, h * 3 / 4, 0, -1));     // a notch down, over the entry in the strip
+  Push(wheel(w / 2, h * 3 / 4, 0.25f, 0));  // a touchpad's small step sideways
+  Push(wheel(w / 2, h / 4, 0, 1));          // over the canvas above: nothing scrolls there
+  Push(wheel(w / 2, h * 3 / 4, 0, 1, SDL_TOUCH_MOUSEID));  // a touch's copy counts as the touch
+  display->PumpEvents();
+  EventSystem::Instance().ProcessEvents();
+  std::vector<GuiEvent> gui;
+  Gui::RunPasses([&] {
+    if (Gui::CurrentEvent().type == GuiEventType::ScrollWheel) gui.push_back(Gui::CurrentEvent());
+  });
+
+  ASSERT_EQ(probe->scrolls.size(), 2u) << "the entry's parent strip takes the scroll";
+  EXPECT_EQ(probe->scrolls[0].scrollDelta.y, -1.0f);
+  EXPECT_EQ(probe->scrolls[1].scrollDelta.x, 0.25f);
+  EXPECT_LT(probe->scrolls[0].position.y, static_cast<float>(Screen::Height()) / 2)
+      << "the lower half of the window, origin bottom-left";
+  ASSERT_EQ(gui.size(), 3u) << "the GUI pass sees every scroll, wherever it is";
+  EXPECT_EQ(gui[2].delta.y, 1.0f);
+  EXPECT_LT(gui[2].mousePosition.y, gui[0].mousePosition.y) << "GUI coordinates run down";
+}
+
+TEST_F(WindowInput, MIsOnePressAFrameAndNoChordOrRepeatIsAnother) {
   Open("dummy");
   Push(Key(SDL_KEYDOWN, SDLK_m));
   display->PumpEvents();
@@ -84,7 +150,7 @@ TEST_F(WindowKeys, MIsOnePressAFrameAndNoChordOrRepeatIsAnother) {
   }
 }
 
-TEST_F(WindowKeys, F11AndAltEnterToggleFullScreenAndBack) {
+TEST_F(WindowInput, F11AndAltEnterToggleFullScreenAndBack) {
   Open("dummy");
   struct Case {
     SDL_Keycode key;
@@ -106,7 +172,7 @@ TEST_F(WindowKeys, F11AndAltEnterToggleFullScreenAndBack) {
   }
 }
 
-TEST_F(WindowKeys, TheGamesIconIsAPictureTheWindowTakesAndABrokenOneIsRefused) {
+TEST_F(WindowInput, TheGamesIconIsAPictureTheWindowTakesAndABrokenOneIsRefused) {
   Open("dummy");
   std::ifstream in(std::filesystem::path(TANKMERGE_ASSET_DIR) /
                    "Resources/Textures/Common/GameIcon.svg");
@@ -120,7 +186,7 @@ TEST_F(WindowKeys, TheGamesIconIsAPictureTheWindowTakesAndABrokenOneIsRefused) {
 
 // The fault a player met: under an X server with no window manager, F11 left the game drawing
 // (and keeping) the desktop's size in a window that never took it.
-TEST_F(WindowKeys, FullScreenNoWindowManagerTookIsTakenBack) {
+TEST_F(WindowInput, FullScreenNoWindowManagerTookIsTakenBack) {
   if (!std::getenv("DISPLAY"))
     GTEST_SKIP() << "no X display (the test script runs this under Xvfb)";
   Open("x11");
