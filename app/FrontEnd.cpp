@@ -29,19 +29,19 @@ std::unique_ptr<engine::Display>& TheDisplay() {
 }  // namespace
 
 namespace {
-// Pictures rasterised in one run are kept for the next one, beside the player's records, and
-// so are the font files fontconfig found.
+// Pictures rasterised in one run are kept for the next one, in the cache folder, and so are the
+// font files fontconfig found.
 void UseRasterCache() {
-  auto folder = engine::Application::PersistentDataPath() / "raster-cache";
+  auto folder = engine::Application::CachePath() / "raster-cache";
   engine::RasterCache::SetFolder(folder);
   engine::Fonts::KeepFontChoicesIn(folder / "fonts.txt");
 }
 }  // namespace
 
 namespace {
-// The window's place of the last run, beside the player's records: "x y width height".
+// The window's place of the last run, in the state folder: "x y width height".
 std::filesystem::path PlaceFile() {
-  return engine::Application::PersistentDataPath() / "window.txt";
+  return engine::Application::StatePath() / "window.txt";
 }
 
 void SavePlace() {

@@ -59,7 +59,7 @@ bool GameHost::Configure(std::string& error) {
     // Headless runs are reproducible: the wall clock moves with game time from the start.
     engine::WallClock::Set(engine::WallClock::Now());
   }
-  engine::Log::OpenFile((engine::Application::PersistentDataPath() / "tankmerge.log").string());
+  engine::Log::OpenFile((engine::Application::StatePath() / "tankmerge.log").string());
   engine::Log::Info("tankmerge " + engine::Application::Version() + " starting" +
                     (options_.headless ? " headless" : ""));
   engine::Log::Info("assets from " + engine::Resources::AssetsRoot().string());
@@ -71,7 +71,13 @@ bool GameHost::Configure(std::string& error) {
   }
   if (options_.seed) engine::Random::Seed(*options_.seed);
   std::string storageError;
-  auto storage = OssConfig::Load(options_.storageConfig, engine::Application::PersistentDataPath(),
+  // The player's storage settings live with the other settings; the data folder, where they
+  // were kept before, stays a fallback.
+  const std::filesystem::path settings = engine::Application::ConfigPath();
+  std::error_code noFile;
+  const bool inSettings = std::filesystem::is_regular_file(settings / "storage.conf", noFile);
+  auto storage = OssConfig::Load(options_.storageConfig,
+                                 inSettings ? settings : engine::Application::PersistentDataPath(),
                                  storageError);
   if (!storage) {
     error = storageError;

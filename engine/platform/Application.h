@@ -23,6 +23,14 @@ class Application {
   static std::filesystem::path PersistentDataPath();
   // An empty path goes back to the default.
   static void SetPersistentDataPath(std::filesystem::path path);
+  // What a run can make again (the raster cache), what it keeps between runs that is no record
+  // (the log, the window's place), and the player's own settings files: $XDG_CACHE_HOME,
+  // $XDG_STATE_HOME and $XDG_CONFIG_HOME (else ~/.cache, ~/.local/state, ~/.config), each with
+  // the product's name; all three the data folder itself when the driver set one (--data-dir),
+  // so such a run keeps everything in one place. Created when asked for.
+  static std::filesystem::path CachePath();
+  static std::filesystem::path StatePath();
+  static std::filesystem::path ConfigPath();
 
   // The device's language as an engine language name ("ChineseSimplified", "English", ...,
   // "Unknown"), from the override, else the locale (LC_ALL, LC_MESSAGES, LANG, LANGUAGE).

@@ -2,6 +2,9 @@
 // start without its assets.
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/e2e/GamePlay.h"
@@ -80,6 +83,22 @@ TEST_F(Start, ThePlayersTerminalShowsWarningsOnlyUnlessVerbose) {
   std::ifstream log(dir_ / "data" / "tankmerge.log");
   std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("[info] tankmerge "), std::string::npos);
+}
+
+TEST_F(Start, WithoutADataFolderTheLogAndTheCacheGoToTheirXdgFolders) {
+  const std::filesystem::path data = dir_ / "data-home", state = dir_ / "state-home",
+                              cache = dir_ / "cache-home", settings = dir_ / "config-home";
+  std::ofstream(dir_ / "shot.txt") << "frames 2\nshot " << (dir_ / "shot.png").string() << "\n";
+  const std::string command =
+      "XDG_DATA_HOME='" + data.string() + "' XDG_STATE_HOME='" + state.string() +
+      "' XDG_CACHE_HOME='" + cache.string() + "' XDG_CONFIG_HOME='" + settings.string() + "' " +
+      TANKMERGE_EXE + " --headless --script '" + (dir_ / "shot.txt").string() + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(std::filesystem::exists(data / "tankmerge" / "records.db")) << "records stay";
+  EXPECT_TRUE(std::filesystem::exists(state / "tankmerge" / "tankmerge.log"));
+  EXPECT_FALSE(std::filesystem::exists(data / "tankmerge" / "tankmerge.log"));
+  EXPECT_TRUE(std::filesystem::is_directory(cache / "tankmerge" / "raster-cache"));
+  EXPECT_FALSE(std::filesystem::exists(data / "tankmerge" / "raster-cache"));
 }
 
 }  // namespace
