@@ -1,12 +1,15 @@
 #include "app/GameHost.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "app/FrontEnd.h"
 #include "app/ScriptRunner.h"
+#include "base/SaveCode.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Templates.h"
 #include "engine/core/Random.h"
@@ -253,6 +256,7 @@ int GameHost::Main() {
   std::string error;
   engine::Screen::SetSize(options_.screenWidth, options_.screenHeight);
   if (!Configure(error)) return StartFailed(error);
+  if (!options_.exportRecords.empty() || !options_.importRecords.empty()) return MoveRecords();
   if (!options_.headless) {
     // Without --screen the window fills as much of the display as the portrait game can.
     int w = options_.screenGiven ? options_.screenWidth : 0;
@@ -295,6 +299,84 @@ int GameHost::Main() {
     if (code == 0) code = 2;
   }
   return code == 0 ? ExitCodeOfQuit() : code;
+}
+
+namespace {
+std::string Described(const SaveCode::Summary& s) {
+  return std::to_string(s.records) + " records (gold " + std::to_string(s.gold) +
+         ", highest level " + std::to_string(s.highestLevel) + ", levels won " +
+         std::to_string(s.levelsWon) + ")";
+}
+
+std::string LocalStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+}  // namespace
+
+int GameHost::MoveRecords() {
+  // A store that can only be read (or is another run's) still gives its records to an export.
+  const bool writable =
+      engine::KeyValueStore::Open(engine::Application::PersistentDataPath() / "records.db");
+  int code = 0;
+  if (!options_.exportRecords.empty()) {
+    const SaveCode::Records records = engine::KeyValueStore::All();
+    const std::string text = SaveCode::Write(records) + "\n";
+    if (options_.exportRecords == "-") {
+      std::cout << text << std::flush;
+    } else if (!(std::ofstream(options_.exportRecords, std::ios::trunc) << text)) {
+      std::cerr << "tankmerge: cannot write '" << options_.exportRecords << "'\n";
+      code = 2;
+    }
+    if (code == 0) {
+      std::cerr << "tankmerge: " << Described(SaveCode::Summarize(records)) << " written to "
+                << options_.exportRecords << "\n";
+    }
+  } else {
+    std::stringstream in;
+    if (options_.importRecords == "-") {
+      in << std::cin.rdbuf();
+    } else {
+      std::ifstream file(options_.importRecords);
+      if (file) in << file.rdbuf();
+      if (!file) {
+        std::cerr << "tankmerge: cannot read '" << options_.importRecords << "'\n";
+        engine::KeyValueStore::Close();
+        return 2;
+      }
+    }
+    SaveCode::Records records;
+    std::string error;
+    if (!SaveCode::Read(in.str(), records, error)) {
+      std::cerr << "tankmerge: " << options_.importRecords << ": " << error
+                << "; the records are unchanged\n";
+      code = 2;
+    } else if (!writable) {
+      std::cerr << "tankmerge: the records cannot be replaced now ("
+                << engine::KeyValueStore::SaveProblem() << "); they are unchanged\n";
+      code = 2;
+    } else {
+      // What the player had stays beside the records, so even this can be undone.
+      const auto kept = engine::Application::PersistentDataPath() /
+                        ("records-before-import-" + LocalStamp() + ".txt");
+      if (!(std::ofstream(kept) << SaveCode::OfStore() << "\n")) {
+        std::cerr << "tankmerge: cannot keep the records before the import in " << kept.string()
+                  << "; they are unchanged\n";
+        code = 2;
+      } else {
+        SaveCode::ReplaceStore(records);
+        std::cerr << "tankmerge: " << Described(SaveCode::Summarize(records)) << " loaded from "
+                  << options_.importRecords << "; the records before are in " << kept.string()
+                  << "\n";
+      }
+    }
+  }
+  engine::KeyValueStore::Close();
+  return code;
 }
 
 int GameHost::ExitCodeOfQuit() {

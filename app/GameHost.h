@@ -31,6 +31,8 @@ class GameHost : public ScriptHost {
   int RunWindow();
   int RunScript();
   static int ExitCodeOfQuit();
+  // --export-records and --import-records: the records moved as a save code, without a window.
+  int MoveRecords();
   // Says why the start failed, on the terminal, and in a box when a person is watching; 2.
   int StartFailed(const std::string& message) const;
   static std::string AssetsHint();

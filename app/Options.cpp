@@ -32,6 +32,8 @@ constexpr OptionHelp kOptions[] = {
     {"--exit-after-first-frame", "end once the first frame is shown (start-up measurements)"},
     {"--frame-times FILE", "write the logic time of every frame to FILE at the end"},
     {"--verbose", "information lines on the terminal too, not only in the log file"},
+    {"--export-records FILE", "write the records as a save code to FILE (- for the output), end"},
+    {"--import-records FILE", "replace the records with FILE's save code (the old ones kept), end"},
     {"--version", "print the version and end"},
     {"--help", "print this help and end"},
 };
@@ -85,6 +87,10 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       if (!value(o.storageConfig)) return std::nullopt;
     } else if (a == "--script") {
       if (!value(o.script)) return std::nullopt;
+    } else if (a == "--export-records") {
+      if (!value(o.exportRecords)) return std::nullopt;
+    } else if (a == "--import-records") {
+      if (!value(o.importRecords)) return std::nullopt;
     } else if (a == "--frame-times") {
       if (!value(o.frameTimes)) return std::nullopt;
     } else if (a == "--scene") {

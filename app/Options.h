@@ -17,8 +17,10 @@ struct Options {
   std::optional<unsigned> seed;
   std::string scene;  // template asset path of the scene to start
   bool exitAfterFirstFrame = false;
-  std::string frameTimes;  // file the logic time of every frame is written to at the end
-  bool verbose = false;    // information lines on the terminal too, not only in the log file
+  std::string frameTimes;     // file the logic time of every frame is written to at the end
+  bool verbose = false;       // information lines on the terminal too, not only in the log file
+  std::string exportRecords;  // file the records are written to as a save code ("-": stdout)
+  std::string importRecords;  // file whose save code replaces the records ("-": stdin)
   bool showHelp = false;
   bool showVersion = false;
 

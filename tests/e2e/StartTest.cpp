@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/GamePlay.h"
 
@@ -99,6 +101,48 @@ TEST_F(Start, WithoutADataFolderTheLogAndTheCacheGoToTheirXdgFolders) {
   EXPECT_FALSE(std::filesystem::exists(data / "tankmerge" / "tankmerge.log"));
   EXPECT_TRUE(std::filesystem::is_directory(cache / "tankmerge" / "raster-cache"));
   EXPECT_FALSE(std::filesystem::exists(data / "tankmerge" / "raster-cache"));
+}
+
+TEST_F(Start, RecordsGoOutAsASaveCodeAndComeBackAndABadCodeChangesNothing) {
+  guidesSeen = false;
+  const std::string data = (dir_ / "data").string(), code = (dir_ / "code.txt").string();
+  auto records = [&](const std::string& args) {
+    const int status = std::system((std::string(TANKMERGE_EXE) + " --data-dir '" + data + "' " +
+                                    args + " 2>/dev/null >/dev/null")
+                                       .c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  auto store = [&] {
+    e2e::PlayResult r = Run("dump store\n", "--headless");
+    EXPECT_EQ(r.exitCode, 0) << r.errors;
+    return r.dumps.empty() ? nlohmann::json() : r.dumps[0];
+  };
+  ASSERT_EQ(
+      Run("set TotalGold 4321\nset LastPassLevel 7\nset Name \"坦克\"\n", "--headless").exitCode,
+      0);
+  const nlohmann::json before = store();
+  ASSERT_EQ(records("--export-records '" + code + "'"), 0);
+  ASSERT_EQ(Run("set TotalGold 1\nset stage3 5\n", "--headless").exitCode, 0);
+  ASSERT_EQ(records("--import-records '" + code + "'"), 0);
+  EXPECT_EQ(store(), before) << "the code's records, and no other";
+
+  // A code cut short is refused, and the records stay as they are.
+  std::ifstream whole(code);
+  std::string text((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+  std::ofstream(dir_ / "cut.txt") << text.substr(0, text.size() / 2);
+  EXPECT_EQ(records("--import-records '" + (dir_ / "cut.txt").string() + "'"), 2);
+  EXPECT_EQ(records("--import-records '" + (dir_ / "missing.txt").string() + "'"), 2);
+  EXPECT_EQ(store(), before);
+
+  // What an import replaced is kept beside the records, as a code that loads back.
+  std::vector<std::filesystem::path> kept;
+  for (const auto& f : std::filesystem::directory_iterator(data)) {
+    if (f.path().filename().string().starts_with("records-before-import-")) kept.push_back(f);
+  }
+  ASSERT_EQ(kept.size(), 1u);
+  ASSERT_EQ(records("--import-records '" + kept[0].string() + "'"), 0);
+  EXPECT_EQ(store()["TotalGold"], 1);
+  EXPECT_EQ(store()["stage3"], 5);
 }
 
 }  // namespace
