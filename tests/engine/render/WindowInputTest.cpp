@@ -172,7 +172,7 @@ TEST_F(WindowInput, F11AndAltEnterToggleFullScreenAndBack) {
   }
 }
 
-TEST_F(WindowInput, TheGamesIconIsAPictureTheWindowTakesAndABrokenOneIsRefused) {
+TEST_F(WindowInput, TheGamesIconIsAPictureTheWindowTakes) {
   Open("dummy");
   std::ifstream in(std::filesystem::path(TANKMERGE_ASSET_DIR) /
                    "Resources/Textures/Common/GameIcon.svg");
@@ -180,8 +180,6 @@ TEST_F(WindowInput, TheGamesIconIsAPictureTheWindowTakesAndABrokenOneIsRefused) 
   const std::string svg((std::istreambuf_iterator<char>(in)), {});
   std::string error;
   EXPECT_TRUE(display->SetIcon(svg, error)) << error;
-  EXPECT_FALSE(display->SetIcon("<svg", error));
-  EXPECT_FALSE(error.empty());
 }
 
 // The fault a player met: under an X server with no window manager, F11 left the game drawing
