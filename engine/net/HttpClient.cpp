@@ -187,8 +187,10 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
   lib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   lib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   lib.easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-  lib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-  lib.easy_setopt(c, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+  const long totalMs = request.timeoutMs > 0 ? std::min(request.timeoutMs, limits.totalTimeoutMs)
+                                             : limits.totalTimeoutMs;
+  lib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, std::min(limits.connectTimeoutMs, totalMs));
+  lib.easy_setopt(c, CURLOPT_TIMEOUT_MS, totalMs);
   lib.easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
   lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, &Write);
   lib.easy_setopt(c, CURLOPT_WRITEDATA, &sink);

@@ -27,6 +27,9 @@ struct HttpRequest {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;  // sent for PUT, with its length given explicitly
   std::optional<SigV4Signing> signing;
+  // The longest this request may take, when shorter than the limits' (a caller sharing one time
+  // budget between several requests); 0: the limits' total timeout.
+  long timeoutMs = 0;
 };
 
 struct HttpResponse {

@@ -67,7 +67,10 @@ std::string ObjectStorage::KeyOfUrl(std::string_view url) {
 
 ObjectStorage::Result ObjectStorage::GetObject(std::string_view url) const {
   if (options_.endpoint.empty() && !options_.localRoot.empty()) return GetLocal(url);
-  HttpResponse response = HttpClient::Get(std::string(url));
+  HttpRequest request;
+  request.url = std::string(url);
+  request.timeoutMs = options_.timeoutMs;
+  HttpResponse response = HttpClient::Send(request);
   Result result;
   result.ok = response.ok;
   if (response.ok) {
@@ -137,6 +140,7 @@ ObjectStorage::Result ObjectStorage::PutObject(std::string_view bucket, std::str
   }
   request.signing =
       SigV4Signing{options_.region, "s3", options_.accessKeyId, options_.accessKeySecret};
+  request.timeoutMs = options_.timeoutMs;
   HttpResponse response = HttpClient::Send(request);
   result.ok = response.ok;
   if (!response.ok) result.error = std::move(response.error);

@@ -23,6 +23,7 @@ class ObjectStorage {
     std::string region = "us-east-1";
     std::string scheme = "https";
     std::filesystem::path localRoot;
+    long timeoutMs = 0;  // the longest one operation may take; 0: the HTTP client's limits
   };
 
   struct Result {
