@@ -288,9 +288,20 @@ SDL_Surface* PictureDecoder::RasteriseSvg(std::string_view bytes, int width, int
     if (why.empty()) why = "the picture would be too large";
     return nullptr;
   }
-  return Run(bytes, why, [&](ImageLibrary& image, SDL_RWops* rw) {
-    return image.LoadSizedSVG_RW(rw, width, width > 0 ? 0 : height);
+  // The other side is given too, as a bound: the rasteriser fits the picture into both, so one
+  // that reads another aspect from the SVG than the header did still stays within the limit.
+  const int given = width > 0 ? width : height;
+  const int bound =
+      static_cast<int>(std::min<long long>(kMaxSide, kMaxPixels / std::max(1, given)));
+  SDL_Surface* surface = Run(bytes, why, [&](ImageLibrary& image, SDL_RWops* rw) {
+    return width > 0 ? image.LoadSizedSVG_RW(rw, width, bound)
+                     : image.LoadSizedSVG_RW(rw, bound, height);
   });
+  if (surface && !WithinLimits(surface->w, surface->h, why)) {
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  return surface;
 }
 
 void PictureDecoder::UseLibrary(std::string file) {
