@@ -109,17 +109,23 @@ Laid Lay(const TextRasterizer::Request& request) {
   laid.font = cache.Open(*face, laid.size, laid.style);
   if (!laid.font) return laid;
 
+  // Only what can be shown is decoded: one code point more than the limit tells it was cut.
+  constexpr size_t kLimit = TextRasterizer::kMaxCodePoints;
   std::u32string text;
   std::vector<size_t> runOf;
-  for (size_t r = 0; r < request.runs.size() && text.size() < TextRasterizer::kMaxCodePoints; ++r) {
-    std::u32string part = Utf8::Decode(request.runs[r].text);
+  for (size_t r = 0; r < request.runs.size() && text.size() <= kLimit; ++r) {
+    std::string_view bytes = request.runs[r].text;
+    const size_t room = kLimit + 1 - text.size();
+    if (bytes.size() / 4 > room)
+      bytes = bytes.substr(0, 4 * room);  // a code point is 4 bytes at most
+    std::u32string part = Utf8::Decode(bytes);
     text += part;
     runOf.insert(runOf.end(), part.size(), r);
   }
-  bool cut = text.size() > TextRasterizer::kMaxCodePoints;
+  bool cut = text.size() > kLimit;
   if (cut) {
-    text.resize(TextRasterizer::kMaxCodePoints);
-    runOf.resize(text.size());
+    text.resize(kLimit);
+    runOf.resize(kLimit);
   }
   std::vector<int> advances(text.size(), 0);
   for (size_t i = 0; i < text.size(); ++i) {
@@ -130,22 +136,20 @@ Laid Lay(const TextRasterizer::Request& request) {
   }
   const int widthLimit = TextRasterizer::kMaxSide - 2 * laid.outline;
   const int wrapWidth = request.maxWidth > 0 ? std::min(request.maxWidth, widthLimit) : 0;
-  auto lines = TextLayout::Break(text, advances, wrapWidth);
 
   // Lines past the box (half a line of grace, as a box sized to its lines is rounded) or past
-  // the largest picture go; the first always stays.
+  // the largest picture go, and are not even laid out; the first always stays.
   laid.lineSkip =
       std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(laid.font) * request.lineSpacing)));
   const int fontHeight = TTF_FontHeight(laid.font);
-  auto fits = [&](size_t count) {
-    const long long height = static_cast<long long>(count - 1) * laid.lineSkip + fontHeight;
-    if (height + 2 * laid.outline > TextRasterizer::kMaxSide) return false;
-    return request.maxHeight <= 0 || height <= request.maxHeight + laid.lineSkip / 2;
-  };
-  size_t kept = 1;
-  while (kept < lines.size() && fits(kept + 1)) ++kept;
-  if (kept < lines.size()) {
-    lines.resize(kept);
+  long long room = TextRasterizer::kMaxSide - 2 * laid.outline;
+  if (request.maxHeight > 0)
+    room = std::min<long long>(room, request.maxHeight + laid.lineSkip / 2);
+  const size_t shown =
+      1 + static_cast<size_t>(std::max<long long>(0, room - fontHeight) / laid.lineSkip);
+  auto lines = TextLayout::Break(text, advances, wrapWidth, shown + 1);
+  if (lines.size() > shown) {
+    lines.resize(shown);
     cut = true;
   }
   // The last line shown says that more follows; a line too wide for the picture says so too.

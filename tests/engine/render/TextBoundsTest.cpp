@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "engine/render/TextLayout.h"
 #include "engine/render/TextRasterizer.h"
 #include "tests/engine/CaseName.h"
 #include "tests/engine/render/RenderFixture.h"
@@ -132,6 +134,20 @@ TEST_F(TextBoundsTest, ALineTooWideForThePictureEndsInAnEllipsisWithinIt) {
   SDL_FreeSurface(picture);
   SDL_FreeSurface(dots);
   SDL_FreeSurface(m);
+}
+
+TEST(TextLayoutLines, BreakingStopsAtTheLinesAskedFor) {
+  const std::u32string text = U"ab\ncd\nef gh";
+  const std::vector<int> advances(text.size(), 10);
+  const auto all = TextLayout::Break(text, advances, 25);
+  ASSERT_EQ(all.size(), 4u);
+  for (size_t limit : {size_t{1}, size_t{3}, size_t{4}, size_t{9}}) {
+    const auto some = TextLayout::Break(text, advances, 25, limit);
+    EXPECT_EQ(some,
+              std::vector<TextLayout::Line>(all.begin(), all.begin() + std::min(limit, all.size())))
+        << limit;
+  }
+  EXPECT_TRUE(TextLayout::Break(text, advances, 25, 0).empty());
 }
 
 TEST_F(TextBoundsTest, ALongWrappedTextDrawsInsideItsBox) {
