@@ -282,38 +282,45 @@ TEST_F(AdbTest, ALinkThatIsNoWebAddressIsCopiedButNeverOpened) {
   EXPECT_EQ(LogLines("refused to open"), 1);
 }
 
-TEST_F(AdbTest, APictureThatDoesNotDecodeSaysTryAgainLater) {
-  PutObject("adb/1.jpg", "<html>503 Service Unavailable</html>");
-  BootScreen();
-  Step(0.5f);
-  ASSERT_TRUE(Tap("//BtnMoreGold"));
-  Frames(3);
-  EXPECT_EQ(Journal("notice"), std::vector<std::string>{"请稍候再试..."});
-  EXPECT_EQ(Advert(), nullptr);
-  EXPECT_EQ(Find("//AdbUI"), nullptr);
-  EXPECT_EQ(GameData::GetAdbOpenCount(), 0);
-}
+TEST_F(AdbTest, APictureThatDoesNotDecodeSaysTryAgainLaterAndTheNextGoodOneShows) {
+  const std::string bad[] = {"<html>503 Service Unavailable</html>",
+                             engine::test::PngDeclaring(30000, 30000)};
+  bool booted = false;
+  for (const std::string& picture : bad) {
+    SCOPED_TRACE(picture.substr(0, 6));
+    PutObject("adb/1.jpg", picture);
+    for (int k = 1; k <= 3; ++k) {
+      std::filesystem::remove(OssManager::CachePath(AdbManager::PictureName(k)));
+    }
+    ASSERT_NE(booted ? Restart() : Boot(), nullptr);
+    booted = true;
+    engine::Journal::Clear();
+    const int opened = GameData::GetAdbOpenCount();
+    Frames(1);
+    Step(0.5f);
+    ASSERT_TRUE(Tap("//BtnMoreGold"));
+    Frames(3);
+    EXPECT_EQ(Journal("notice"), std::vector<std::string>{"请稍候再试..."});
+    EXPECT_EQ(Advert(), nullptr);
+    EXPECT_EQ(Find("//AdbUI"), nullptr);
+    EXPECT_EQ(GameData::GetAdbOpenCount(), opened);
+    // A failed download: the bad copy is gone and the next tap downloads it again.
+    EXPECT_TRUE(AdbManager::instance->isReLoad);
+    EXPECT_FALSE(std::filesystem::exists(OssManager::CachePath("1.jpg")));
+    Step(1.5f);  // the others came in meanwhile
 
-TEST_F(AdbTest, APictureTooLargeToDecodeIsAFailedDownloadAndTheNextGoodOneShows) {
-  PutObject("adb/1.jpg", engine::test::PngDeclaring(30000, 30000));
-  BootScreen();
-  Step(0.5f);
-  ASSERT_TRUE(Tap("//BtnMoreGold"));
-  Frames(3);
-  EXPECT_EQ(Journal("notice"), std::vector<std::string>{"请稍候再试..."});
-  EXPECT_EQ(Advert(), nullptr);
-  EXPECT_TRUE(AdbManager::instance->isReLoad);
-  EXPECT_FALSE(std::filesystem::exists(OssManager::CachePath("1.jpg")));
-  Step(1.5f);  // the others came in meanwhile
-
-  std::filesystem::copy_file(engine::Resources::AssetsRoot() / "Bucket/adb/1.jpg",
-                             bucket / "adb/1.jpg",
-                             std::filesystem::copy_options::overwrite_existing);
-  ASSERT_TRUE(Tap("//BtnMoreGold"));
-  Frames(2);
-  ASSERT_NE(Advert(), nullptr);
-  EXPECT_TRUE(Advert()->iconImg->sprite);
-  EXPECT_EQ(Advert()->httpPath, kStarTanks);
+    std::filesystem::copy_file(engine::Resources::AssetsRoot() / "Bucket/adb/1.jpg",
+                               bucket / "adb/1.jpg",
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(Tap("//BtnMoreGold"));
+    Frames(2);
+    ASSERT_NE(Advert(), nullptr);
+    EXPECT_TRUE(Advert()->iconImg->sprite);
+    EXPECT_EQ(Advert()->httpPath, kStarTanks);
+    Step(12.0f);
+    ASSERT_TRUE(Tap("//AdbUI/TopRow/BtnBack"));
+    Step(3.0f);
+  }
 }
 
 TEST_F(AdbTest, ABadOrMissingPictureInTheCacheIsDownloadedAgain) {

@@ -7,6 +7,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"
+. "$here/../wait-for-server.sh"
 work="$1" game="$2"
 command -v node >/dev/null || { echo "hostile bucket: node is not installed" >&2; exit 1; }
 
@@ -27,12 +28,7 @@ bucket="$work/bucket"
 mkdir -p "$bucket/adb" "$bucket/config"
 (node "$here/server.js" "$bucket" "$work/ready") >"$work/server.log" 2>&1 &
 server=$!
-for _ in $(seq 1 100); do
-  [ -f "$work/ready" ] && break
-  kill -0 "$server" 2>/dev/null || { cat "$work/server.log" >&2; exit 1; }
-  sleep 0.1
-done
-[ -f "$work/ready" ] || { echo "hostile bucket: the server did not start" >&2; exit 1; }
+wait_for_server "$server" "$work/ready" "$work/server.log" "hostile bucket"
 port="$(cat "$work/ready")"
 printf 'endpoint = s3.localhost:%s\nbucket = tankmerge\nscheme = http\n' "$port" >"$work/server.conf"
 printf 'local_folder = %s\n' "$bucket" >"$work/folder.conf"
