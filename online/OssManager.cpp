@@ -78,9 +78,10 @@ void OssManager::Configure(OssConfig settings) {
   engine::HttpClient::SetCaFile(config.caFile);
 }
 
-engine::ObjectStorage OssManager::Client(long timeoutMs) {
+engine::ObjectStorage OssManager::Client(long timeoutMs, size_t maxBodyBytes) {
   engine::ObjectStorage::Options options;
   options.timeoutMs = timeoutMs;
+  options.maxBodyBytes = maxBodyBytes;
   options.endpoint = config.endPoint;
   options.accessKeyId = config.accessKeyID;
   options.accessKeySecret = config.accessKeySecret;
@@ -156,15 +157,16 @@ void OssManager::HttpLoadFile(const std::string& fileName, std::string path,
   LoadFile(fileName, path, std::move(callback), budget);
 }
 
-engine::ObjectStorage::Result OssManager::Get(const std::string& url, DownloadBudget* budget) {
-  if (!budget) return Client().GetObject(url);
+engine::ObjectStorage::Result OssManager::Get(const std::string& url, DownloadBudget* budget,
+                                              size_t maxBodyBytes) {
+  if (!budget) return Client(0, maxBodyBytes).GetObject(url);
   if (budget->Spent()) {
     engine::ObjectStorage::Result late;
     late.error = "not tried: the time for these downloads is spent";
     return late;
   }
   DownloadBudget::Use use(*budget);
-  return Client(budget->RemainingMs()).GetObject(url);
+  return Client(budget->RemainingMs(), maxBodyBytes).GetObject(url);
 }
 
 void OssManager::LoadFile(const std::string& fileName, const std::string& path,
@@ -205,13 +207,12 @@ void OssManager::GetVersionInfo(LoadTextBack ltbEvent) {
   DownloadBudget* budget = self ? &self->startBudget : nullptr;
   // The last answer, kept for a start whose bucket answers too late.
   const std::string copy = CachePath(edition + ".txt");
-  engine::ObjectStorage::Result result = Get(PublicUrl("config/" + edition + ".txt"), budget);
-  if (result.ok && result.content.size() > OnlineLimits::MaxVersionTextBytes) {
-    // Unreadable, as a text that cannot be fetched: no window.
-    result.ok = false;
-    result.error = "the version text is " + std::to_string(result.content.size()) +
-                   " bytes, more than " + std::to_string(OnlineLimits::MaxVersionTextBytes);
-    result.content.clear();
+  // The download stops at the limit: a longer text is not fetched, and is no text (no window).
+  engine::ObjectStorage::Result result =
+      Get(PublicUrl("config/" + edition + ".txt"), budget, OnlineLimits::MaxVersionTextBytes);
+  if (result.tooLarge) {
+    result.error = "the version text is more than " +
+                   std::to_string(OnlineLimits::MaxVersionTextBytes) + " bytes";
   }
   std::string text;
   if (result.ok) {

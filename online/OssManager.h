@@ -61,9 +61,9 @@ class OssManager : public engine::Behaviour {
   static std::string DateTimeQuery();
   static std::string EditionName(VersionType edition);
 
-  // A client for one operation, on the configured bucket, taking at most timeoutMs (0: the HTTP
-  // limits).
-  static engine::ObjectStorage Client(long timeoutMs = 0);
+  // A client for one operation, on the configured bucket, taking at most timeoutMs and bringing
+  // at most maxBodyBytes (0: the HTTP limits).
+  static engine::ObjectStorage Client(long timeoutMs = 0, size_t maxBodyBytes = 0);
   // Replaces a file whole, through a file beside it; false (with why) when it cannot.
   static bool WriteCache(const std::string& file, const std::string& content, std::string& error);
 
@@ -77,7 +77,8 @@ class OssManager : public engine::Behaviour {
 
  private:
   // Gets an object by URL, drawing on the budget when one is given.
-  static engine::ObjectStorage::Result Get(const std::string& url, DownloadBudget* budget);
+  static engine::ObjectStorage::Result Get(const std::string& url, DownloadBudget* budget,
+                                           size_t maxBodyBytes = 0);
   // A name that is a plain file name: no folders, nothing hidden.
   static bool IsPlainFileName(std::string_view fileName);
 };

@@ -181,7 +181,10 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
   CURL* c = curl.get();
   const Limits& limits = State().limits;
   char errorText[CURL_ERROR_SIZE] = {};
-  Sink sink{&response.body, limits.maxBodyBytes};
+  const size_t maxBody = request.maxBodyBytes > 0
+                             ? std::min(request.maxBodyBytes, limits.maxBodyBytes)
+                             : limits.maxBodyBytes;
+  Sink sink{&response.body, maxBody};
 
   lib.easy_setopt(c, CURLOPT_URL, request.url.c_str());
   lib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -191,7 +194,7 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
                                              : limits.totalTimeoutMs;
   lib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, std::min(limits.connectTimeoutMs, totalMs));
   lib.easy_setopt(c, CURLOPT_TIMEOUT_MS, totalMs);
-  lib.easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+  lib.easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
   lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, &Write);
   lib.easy_setopt(c, CURLOPT_WRITEDATA, &sink);
   lib.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -233,7 +236,8 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
   std::fill(userPassword.begin(), userPassword.end(), '\0');
   lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
   if (sink.overflow || code == CURLE_FILESIZE_EXCEEDED) {
-    response.error = "the answer is larger than " + std::to_string(limits.maxBodyBytes) + " bytes";
+    response.error = "the answer is larger than " + std::to_string(maxBody) + " bytes";
+    response.tooLarge = true;
     response.body.clear();
     return response;
   }

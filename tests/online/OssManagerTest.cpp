@@ -102,7 +102,7 @@ TEST_F(OssManagerTest, AVersionTextOverTheLimitIsNoneAndALateOneIsTheLastRunsTex
   PutObject("config/AndroidTest.txt", atLimit + "x");
   OssManager::GetVersionInfo(collect);
   EXPECT_EQ(texts, (std::vector<std::string>{atLimit, ""}));
-  EXPECT_EQ(LogLines("bytes, more than 4096"), 1);
+  EXPECT_EQ(LogLines("the version text is more than 4096 bytes"), 1);
 
   // A start whose bucket answers too late shows what the last answer said.
   ASSERT_NE(Boot(), nullptr);

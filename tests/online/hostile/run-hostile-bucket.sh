@@ -93,7 +93,7 @@ good_picture "$bucket/adb/1.jpg"
 for k in $(seq 2 1000); do : >"$bucket/adb/$k.jpg.stall"; done
 cp "$work/tap-twice.txt" "$work/flood.txt"
 play flood "$work/server.conf" "$work/data-flood"
-expect "bytes, more than 4096"
+expect "the version text is more than 4096 bytes"
 expect_not '"name":"VersionVerify"'
 expect "the rest are ignored"
 expect '"name":"Icon"'
@@ -104,7 +104,7 @@ reset_bucket
 payload text $((79 * 1048576 / 10)) "https://example.com/tankmerge.apk " >"$bucket/config/AndroidTest.txt"
 printf 'set NewbieFinishqMain 1\nwait 1\ndump tree\n' >"$work/long-version.txt"
 play long-version "$work/server.conf" "$work/data-long-version"
-expect "bytes, more than 4096"
+expect "the version text is more than 4096 bytes"
 expect_not '"name":"VersionVerify"'
 
 echo "== a picture declaring 30000 x 30000, then a good one"
@@ -147,7 +147,7 @@ payload png 30000 30000 >"$bucket/adb/1.jpg"
 for k in $(seq 2 10); do good_picture "$bucket/adb/$k.jpg"; done
 head -n 7 "$work/tap-twice.txt" >"$work/folder-huge.txt"
 play folder-huge "$work/folder.conf" "$work/data-folder"
-expect "bytes, more than 4096"
+expect "the version text is more than 4096 bytes"
 expect '"kind":"notice"'  # try again later
 good_picture "$bucket/adb/1.jpg"
 cp "$work/tap-twice.txt" "$work/folder-good.txt"
