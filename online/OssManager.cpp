@@ -219,7 +219,7 @@ void OssManager::GetVersionInfo(LoadTextBack ltbEvent) {
     text = std::move(result.content);
     std::string error;
     if (!WriteCache(copy, text, error)) DDD::DD("kv OssManager: version text not kept:", error);
-  } else if (budget && budget->Spent()) {
+  } else if (!result.tooLarge && budget && budget->Spent()) {
     DDD::DD("kv OssManager: the version text came too late, the last one serves:", result.error);
     engine::LocalFileRequest cached("file://" + copy);
     cached.Send();
