@@ -136,6 +136,19 @@ std::string ErrorCode(const std::string& body) {
   return body.substr(open, close - open);
 }
 
+// The client's limits, narrowed by what the request asks for itself.
+HttpClient::Limits LimitsFor(const HttpRequest& request) {
+  HttpClient::Limits limits = State().limits;
+  if (request.timeoutMs > 0) {
+    limits.totalTimeoutMs = std::min(limits.totalTimeoutMs, request.timeoutMs);
+    limits.connectTimeoutMs = std::min(limits.connectTimeoutMs, limits.totalTimeoutMs);
+  }
+  if (request.maxBodyBytes > 0) {
+    limits.maxBodyBytes = std::min(limits.maxBodyBytes, request.maxBodyBytes);
+  }
+  return limits;
+}
+
 struct CurlDeleter {
   void operator()(CURL* c) const { Curl().easy_cleanup(c); }
 };
@@ -179,22 +192,17 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
     return response;
   }
   CURL* c = curl.get();
-  const Limits& limits = State().limits;
+  const Limits limits = LimitsFor(request);
   char errorText[CURL_ERROR_SIZE] = {};
-  const size_t maxBody = request.maxBodyBytes > 0
-                             ? std::min(request.maxBodyBytes, limits.maxBodyBytes)
-                             : limits.maxBodyBytes;
-  Sink sink{&response.body, maxBody};
+  Sink sink{&response.body, limits.maxBodyBytes};
 
   lib.easy_setopt(c, CURLOPT_URL, request.url.c_str());
   lib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   lib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   lib.easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-  const long totalMs = request.timeoutMs > 0 ? std::min(request.timeoutMs, limits.totalTimeoutMs)
-                                             : limits.totalTimeoutMs;
-  lib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, std::min(limits.connectTimeoutMs, totalMs));
-  lib.easy_setopt(c, CURLOPT_TIMEOUT_MS, totalMs);
-  lib.easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
+  lib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+  lib.easy_setopt(c, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+  lib.easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
   lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, &Write);
   lib.easy_setopt(c, CURLOPT_WRITEDATA, &sink);
   lib.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -236,7 +244,7 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
   std::fill(userPassword.begin(), userPassword.end(), '\0');
   lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
   if (sink.overflow || code == CURLE_FILESIZE_EXCEEDED) {
-    response.error = "the answer is larger than " + std::to_string(maxBody) + " bytes";
+    response.error = "the answer is larger than " + std::to_string(limits.maxBodyBytes) + " bytes";
     response.tooLarge = true;
     response.body.clear();
     return response;
