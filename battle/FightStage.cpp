@@ -50,7 +50,15 @@ void FightStage::ClearTank() {
 }
 
 void FightStage::Die() {
-  ClearTank();
+  // Every tank of a volley fired at the board as it stood when the beat began, so the hits of
+  // one volley land together: a tank destroyed by the first of them still delivers the shells it
+  // fired in that beat. The slot is empty at once (nobody aims at it, the side may have lost);
+  // the wreck and its shells go at the end of the frame.
+  Tank* tank = tankItem.get();
+  if (!tank) return;
+  tankItem = {};
+  tankID = 0;
+  engine::Object::Destroy(tank->gameObject());
 }
 
 void FightStage::StartShort() {

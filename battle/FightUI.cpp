@@ -88,6 +88,11 @@ void FightUI::ShowUI(int id) {
 
 void FightUI::Update() {
   if (isFighting || isOver) return;
+  if (heldByGuide_) {
+    // The count goes on a full step after the guide lets go.
+    ti = engine::Time::time();
+    return;
+  }
   if (engine::Time::time() - ti <= CountdownStep) return;
   ti = engine::Time::time();
   --cdNum;
@@ -114,7 +119,7 @@ void FightUI::StartFight() {
 }
 
 void FightUI::CalTime() {
-  if (!isFighting) return;
+  if (!isFighting || heldByGuide_) return;
   ++fightTime;
   if (fightTime >= HitGradeStep) {
     hitMultiple = fightTime / HitGradeStep;
@@ -262,6 +267,11 @@ void FightUI::PlayStarEffect(int starNum) {
       .Append(engine::Tween::Scale(number, 2.0f, 0.1f))
       .Append(engine::Tween::Scale(number, 1.0f, 0.1f))
       .SetLink(this);
+}
+
+void FightUI::HoldForGuide(bool hold) {
+  heldByGuide_ = hold;
+  isDraging = hold;
 }
 
 void FightUI::StartDrag() {
