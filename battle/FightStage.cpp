@@ -8,6 +8,7 @@
 #include "tables/TankData.h"
 #include "widgets/DropTarget.h"
 #include "widgets/EventListener.h"
+#include "widgets/ShrinkToFit.h"
 
 ENGINE_REGISTER(FightStage);
 
@@ -75,6 +76,7 @@ void FightStage::StartShort() {
 }
 
 void FightStage::Start() {
+  ShrinkToFit::On(missHpTxt.get());
   if (!tankRoot) return;
   EventListener* relay = EventListener::Get(tankRoot.get());
   engine::Handle<FightStage> self = SelfAs<FightStage>();

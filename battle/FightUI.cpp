@@ -20,6 +20,7 @@
 #include "localisation/GameL.h"
 #include "progression/MedalData.h"
 #include "tables/LevelData.h"
+#include "widgets/ShrinkToFit.h"
 
 ENGINE_REGISTER(FightUI);
 
@@ -49,6 +50,7 @@ std::string HitGradeText(int multiple) {
 
 void FightUI::Awake() {
   RegisterInstance();
+  ShrinkToFit::On(goldNumTxt.get());
   ti = engine::Time::time();
   hitMultiple = 1;
   InvokeRepeating(&FightUI::CalTime, 0.0f, 1.0f);

@@ -26,6 +26,7 @@
 #include "tables/TankData.h"
 #include "widgets/DropTarget.h"
 #include "widgets/EventListener.h"
+#include "widgets/ShrinkToFit.h"
 
 ENGINE_REGISTER(TankStage);
 
@@ -137,6 +138,7 @@ void TankStage::Start() {
   // decoration, which a calm window shows at a lower frame rate.
   if (goldTra) engine::Redraw::SetAmbient(*goldTra, true);
   if (goldTxt) engine::Redraw::SetAmbient(*goldTxt, true);
+  ShrinkToFit::On(goldTxt.get());
   if (!tankRoot) return;
   EventListener::RelayDrags(tankRoot.get(), SelfAs<TankStage>(), &TankStage::OnBeginDrag,
                             &TankStage::OnDrag, &TankStage::OnEndDrag);

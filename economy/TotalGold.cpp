@@ -23,6 +23,7 @@
 #include "frame/SoundTool.h"
 #include "localisation/GameL.h"
 #include "widgets/CommonFunc.h"
+#include "widgets/ShrinkToFit.h"
 
 ENGINE_REGISTER(TotalGold);
 
@@ -82,6 +83,7 @@ void TotalGold::PlayNum() {
 
 void TotalGold::Awake() {
   instance = SelfAs<TotalGold>();
+  ShrinkToFit::On(numTxt.get());
   // A stored purse that ran dry is not kept: the player starts again from a new purse.
   int stored = GameData::GetTotalGold();
   if (stored >= 1) _totalGold = stored;
