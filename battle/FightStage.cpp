@@ -30,7 +30,14 @@ void FightStage::AddTank(int id, int remainHp, int sIndex) {
     tankID = 0;
     return;
   }
-  if (isAI) ob->transform()->localEulerAngles = {180, 0, 0};
+  if (isAI) {
+    // The enemy faces the player, turned over; its level badge is turned back so that its star
+    // and number read upright (a 6 must not read as a 9).
+    ob->transform()->localEulerAngles = {180, 0, 0};
+    if (engine::GameObject* badge = ob->transform()->Find(Tank::LevelBadgeName)) {
+      badge->transform()->localEulerAngles = {180, 0, 0};
+    }
+  }
   tankItem = tank;
   engine::Handle<FightStage> self = SelfAs<FightStage>();
   tank->InitFightInfo(

@@ -110,6 +110,15 @@ TEST_F(FightTest, TanksSitInTheirSlotsAtSlotSizeAndTheEnemyUpsideDown) {
   // Shown upside down: the bar above the tank in its own frame is below it on the screen.
   EXPECT_LT(enemy->hpOb->transform()->position().y, enemy->transform()->position().y);
   EXPECT_GT(five->hpOb->transform()->position().y, five->transform()->position().y);
+  // The enemy's level badge, star and number, still reads upright.
+  for (Tank* tank : {enemy, five}) {
+    for (const char* part : {"Level", "Level/LevelTxt"}) {
+      engine::GameObject* badge = tank->transform()->Find(part);
+      ASSERT_NE(badge, nullptr) << part;
+      EXPECT_GT(badge->transform()->WorldMatrix().d, 0) << part << " turned over";
+    }
+  }
+  EXPECT_LT(enemy->transform()->WorldMatrix().d, 0);
   // In battle a tank shows its bar, full, and its hit light at rest.
   EXPECT_TRUE(five->hpOb->activeSelf());
   EXPECT_FLOAT_EQ(five->hpValueImg->fillAmount, 1.0f);
