@@ -221,12 +221,7 @@ void TankStage::DropAt(engine::Vector2 screenPoint) {
     ClearTank();
     target->PutTank(mine + 1, merged);
     target->PlayMergeBurst();
-    if (mine + 1 > GameData::GetTankUnlockedLevel()) {
-      // The first tank of a level on this board: shown once, and remembered.
-      GameData::SetTankUnlockedLevel(mine + 1);
-      UnlockMoment::Show(mine + 1);
-      SoundTool::Play("reward");
-    }
+    UnlockMoment::OnTankReached(mine + 1);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "base/DDD.h"
 #include "base/GameConst.h"
 #include "base/RecordKey.h"
+#include "economy/UnlockMoment.h"
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/store/StoreTransaction.h"
 #include "engine/tween/Tween.h"
@@ -107,7 +108,7 @@ void TankUI::SetStageInfo() {
                   "- not a tank ID, the slot stays empty");
       continue;
     }
-    stageList[p]->AddTank(stored);
+    if (stageList[p]->AddTank(stored)) UnlockMoment::RememberHeld(stored);
   }
 }
 

@@ -141,9 +141,9 @@ TEST_F(PlayerFeedback, AMergeBurstsAndAFirstLevelHasItsMomentOnce) {
     const char* title;
   };
   const Case cases[] = {
-      {"ChineseSimplified", "新坦克解锁!"},
-      {"ChineseTraditional", "新坦克解鎖!"},
-      {"English", "New tank unlocked!"},
+      {"ChineseSimplified", "最高等级提升!"},
+      {"ChineseTraditional", "最高等級提升!"},
+      {"English", "New highest level!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.systemLanguage);
