@@ -71,6 +71,12 @@ void TankUI::AllInFight(CallBackEvent callBack) {
                  {});
 }
 
+void TankUI::OnBtnConvertClick() {
+  // The enlist button takes drags; a tap on it is told so.
+  SoundTool::PlayClick();
+  NotifyUI::Show(GameL::Text("T00029"), 1);
+}
+
 void TankUI::OnBtnAllInFight() {
   AllInFight({});
 }
@@ -133,5 +139,6 @@ void TankUI::Reflect(engine::Fields<TankUI>& f) {
   f.RefList("stageList", &TankUI::stageList)
       .Ref("dragRoot", &TankUI::dragRoot)
       .Ref("dragFightFinish", &TankUI::dragFightFinish)
-      .Handler("OnBtnAllInFight", &TankUI::OnBtnAllInFight);
+      .Handler("OnBtnAllInFight", &TankUI::OnBtnAllInFight)
+      .Handler("OnBtnConvertClick", &TankUI::OnBtnConvertClick);
 }

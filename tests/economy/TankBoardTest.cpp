@@ -70,6 +70,19 @@ TEST_F(TankBoardTest, DropsBetweenSlotsMoveSwapOrMerge) {
   EXPECT_EQ(Journal("notice"), (std::vector<std::string>{"报告大人,已满级!"}));
 }
 
+TEST_F(TankBoardTest, ATapOnTheEnlistButtonSaysToDragATankThereAndEnlistsNothing) {
+  PutBoard({{1, 3}});
+  BootScreen();
+  ASSERT_TRUE(Tap("//BtnConvert"));
+  EXPECT_EQ(Journal("notice"), (std::vector<std::string>{"把坦克拖到这里,让它服役"}));
+  EXPECT_EQ(Stage(1)->tankID, 3);
+  EXPECT_EQ(Stored("FuYiTank3"), 0);
+  // The button still takes the drag it is for.
+  Drag("//TankStage1", "//BtnConvert");
+  EXPECT_EQ(Stored("FuYiTank3"), 1);
+  EXPECT_EQ(Journal("notice").size(), 1u);
+}
+
 TEST_F(TankBoardTest, AMergedTankProducesAtItsNewLevelAndRaisesNoEnlistedCount) {
   PutBoard({{1, 3}, {2, 3}});
   BootScreen();
