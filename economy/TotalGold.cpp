@@ -93,11 +93,15 @@ void TotalGold::Awake() {
 }
 
 void TotalGold::Start() {
-  if (offlineGold <= 0) return;
+  if (offlineDays == 0) return;
+  // A clock moved back takes gold; the player is told how much, not left to wonder.
+  const bool back = offlineDays < 0;
   NotifyUI::ShowBelow(
-      CommonFunc::FillFormat(GameL::Text(OfflineNoticeKey),
-                             {std::to_string(offlineDays), std::to_string(offlineGold)}),
+      CommonFunc::FillFormat(GameL::Text(back ? ClockBackNoticeKey : OfflineNoticeKey),
+                             {std::to_string(back ? -offlineDays : offlineDays),
+                              std::to_string(back ? -std::int64_t{offlineGold} : offlineGold)}),
       OfflineNoticeSeconds, *transform());
+  offlineDays = 0;
   offlineGold = 0;
 }
 
@@ -123,7 +127,7 @@ void TotalGold::PayOfflineGold() {
                   "days ahead of the clock; taking", -gold);
     }
     AddGold(gold);
-    if (gold > 0) {
+    if (gold != 0 || away / SecondsPerDay < 0) {
       offlineDays = away / SecondsPerDay;
       offlineGold = gold;
     }
