@@ -1,6 +1,7 @@
 // Numbers stay on one line in their boxes: a text too wide for its box is drawn at the largest
-// size that fits, and back at its own size once it fits again; on the main screen the purse and
-// the shop's prices fit at the largest purse in all three languages.
+// size that fits, and back at its own size once it fits again; the purse, the shop's prices, the
+// investment desk's amounts and payouts and a battle's reward fit at the largest purse in all
+// three languages.
 #include "widgets/ShrinkToFit.h"
 
 #include <gtest/gtest.h>
@@ -8,13 +9,18 @@
 #include <climits>
 #include <string>
 
+#include "battle/FightUI.h"
 #include "economy/TotalGold.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Fonts.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Text.h"
 #include "frame/GameData.h"
+#include "localisation/GameL.h"
+#include "progression/InvestItem.h"
+#include "progression/InvestUI.h"
 #include "tests/economy/MainScreenFixture.h"
+#include "widgets/CommonFunc.h"
 
 namespace tankmerge::test {
 namespace {
@@ -72,7 +78,7 @@ TEST_F(ShrinkToFitTest, ALongNumberShrinksToItsBoxAndGrowsBackWhenItFitsAgain) {
   EXPECT_EQ(text.fontSize, 50);
 }
 
-TEST_F(ShrinkToFitTest, ThePurseAndThePricesFitAtTheLargestPurseInEveryLanguage) {
+TEST_F(ShrinkToFitTest, EveryNumberFitsItsBoxAtTheLargestPurseInEveryLanguage) {
   for (LanguageType language :
        {LanguageType::Simplified, LanguageType::Traditional, LanguageType::English}) {
     SCOPED_TRACE(static_cast<int>(language));
@@ -96,6 +102,37 @@ TEST_F(ShrinkToFitTest, ThePurseAndThePricesFitAtTheLargestPurseInEveryLanguage)
       ExpectFits(price, "price " + std::to_string(item));
     }
     EXPECT_GT(prices, 0);
+
+    // The investment desk's amounts and payouts, and a battle's reward, at the same limit.
+    ASSERT_TRUE(Tap("//BtnInvest"));
+    Frames(1);
+    ASSERT_NE(InvestUI::instance.get(), nullptr);
+    struct Shown {
+      engine::Text* text;
+      std::string longest;
+    };
+    std::vector<Shown> shown = {
+        {InvestUI::instance->numInfoTxt.get(), "2147483647/2147483647"},
+        {InvestUI::instance->rewardGoldTxt.get(),
+         CommonFunc::FillFormat(GameL::Text("T00014"), {"100", "2147483647"})},
+    };
+    for (const auto& item : InvestUI::instance->itemList) {
+      shown.push_back({item->investInfoTxt.get(), GameL::Text("T00020") + "2147483647"});
+    }
+    // The reward panel and its text show when a plan is collected.
+    InvestUI::instance->rewardGoldOb->SetActive(true);
+    InvestUI::instance->rewardGoldTxt->gameObject()->SetActive(true);
+    FightUI* fight = FightUI::GetInstance();
+    ASSERT_NE(fight, nullptr);
+    fight->ShowUI(1);
+    fight->youWin->SetActive(true);  // the win panel, where the reward shows
+    shown.push_back({fight->goldNumTxt.get(), "+2147483647"});
+    for (const Shown& s : shown) {
+      ASSERT_NE(s.text, nullptr);
+      s.text->text = s.longest;
+    }
+    Frames(1);
+    for (const Shown& s : shown) ExpectFits(*s.text, s.longest);
   }
 }
 
