@@ -133,14 +133,6 @@ GameObject* EventSystem::TopHit(Vector2 screenPoint) const {
   return hits.empty() ? nullptr : hits.front().gameObject.get();
 }
 
-bool EventSystem::PlayerActing() const {
-  if (!queue_.empty()) return true;
-  for (const auto& [id, state] : pointers_) {
-    if (state.pressed) return true;
-  }
-  return false;
-}
-
 void EventSystem::ProcessEvents() {
   auto queue = std::move(queue_);
   queue_.clear();

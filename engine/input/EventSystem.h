@@ -51,8 +51,6 @@ class EventSystem {
   // Delivers queued input as events (the frame loop's first phase), then OnUpdateSelected to
   // the selected object.
   void ProcessEvents();
-  // Input waiting for the next ProcessEvents, or a pointer held down: the player is acting.
-  bool PlayerActing() const;
   // Every UI object under a screen point, nearest first.
   std::vector<RaycastResult> RaycastAll(Vector2 screenPoint) const;
   void Reset();

@@ -7,7 +7,6 @@
 #include "engine/input/EventSystem.h"
 #include "engine/input/Gui.h"
 #include "engine/runtime/FrameTimes.h"
-#include "engine/store/KeyValueStore.h"
 #include "engine/time/GameTime.h"
 #include "engine/time/TimerQueue.h"
 #include "engine/time/WallClock.h"
@@ -20,22 +19,6 @@ std::vector<std::function<void()>>& ResetHooks() {
   static std::vector<std::function<void()>> hooks;
   return hooks;
 }
-
-// The store's log is copied into its database (a checkpoint, which waits for the disk) only on a
-// frame at a calm moment: no input and nothing moving for this long.
-constexpr double kCalmSeconds = 1.0;
-double lastActivity = 0;
-
-void CheckpointWhenCalm(bool acting) {
-  const double now = Time::timeAsDouble();
-  if (acting || Tweens::AnyActive() || now < lastActivity) {
-    lastActivity = now;
-    return;
-  }
-  if (now - lastActivity >= kCalmSeconds && KeyValueStore::WantsCheckpoint()) {
-    KeyValueStore::Flush();
-  }
-}
 }  // namespace
 
 bool Runtime::AddResetHook(std::function<void()> hook) {
@@ -47,7 +30,6 @@ void Runtime::Frame(float dt) {
   FrameTimes::Scope timing;
   Time::BeginFrame(dt);
   Scene& scene = Scene::Current();
-  const bool acting = EventSystem::Instance().PlayerActing();
   EventSystem::Instance().ProcessEvents();
   scene.RunStarts();
   scene.RunUpdates();
@@ -56,7 +38,6 @@ void Runtime::Frame(float dt) {
   scene.RunLateUpdates();
   Gui::RunPasses([&scene] { scene.RunGUI(); });
   scene.FlushDestroys();
-  CheckpointWhenCalm(acting);
 }
 
 double Runtime::SecondsToNextChange() {
@@ -72,7 +53,6 @@ void Runtime::Reset() {
   Gui::Reset();
   WallClock::BeforeGameTimeReset();
   Time::Reset();
-  lastActivity = 0;
   for (const auto& hook : ResetHooks()) hook();
 }
 
