@@ -11,6 +11,7 @@
 #include "economy/ShopUI.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Templates.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Journal.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/store/KeyValueStore.h"
@@ -161,6 +162,39 @@ TEST_F(BoardResilienceTest, AStoreThatCannotBeWrittenIsPlayedFromAndLeftAlone) {
     EXPECT_EQ(StoredStage(2), 4);
     EXPECT_EQ(StoredStage(5), 4);
   }
+}
+
+// Damaged records: they are moved aside, a new game begins, and the player is told why, in the
+// language of the machine (the records that named theirs are gone).
+TEST_F(BoardResilienceTest, DamagedRecordsAreSetAsideAndThePlayerIsTold) {
+  struct Case {
+    const char* language;
+    const char* notice;
+  };
+  for (const Case& c : {Case{"ChineseSimplified", "存档已损坏,已重新开始"},
+                        Case{"ChineseTraditional", "存檔已損壞,已重新開始"},
+                        Case{"English", "Saved data was damaged; starting afresh"}}) {
+    SCOPED_TRACE(c.notice);
+    engine::Runtime::Reset();
+    engine::KeyValueStore::Close();
+    const fs::path file = DataFolder() / "records.db";
+    for (const auto& item : fs::directory_iterator(DataFolder())) {
+      if (item.path().filename().string().starts_with("records.db")) fs::remove(item.path());
+    }
+    std::ofstream(file, std::ios::binary)
+        << "SQLite format 3" << std::string(1, '\0') << std::string(3000, '\x17');
+    engine::Journal::Clear();
+    engine::Application::SetSystemLanguageOverride(c.language);
+    EXPECT_TRUE(engine::KeyValueStore::Open(file));
+    ASSERT_NE(Boot(), nullptr);
+    Frames(1);
+    EXPECT_EQ(Journal("notice"), std::vector<std::string>{c.notice});
+    EXPECT_FALSE(engine::KeyValueStore::DamagedCopy().empty());
+    EXPECT_TRUE(fs::exists(engine::KeyValueStore::DamagedCopy()));
+    ASSERT_NE(Restart(), nullptr);
+    EXPECT_TRUE(engine::KeyValueStore::DamagedCopy().empty()) << "told once, not at every start";
+  }
+  engine::Application::SetSystemLanguageOverride("ChineseSimplified");
 }
 
 // The disk filling up during play: the notice comes once, the moment a write is refused, in the
