@@ -686,6 +686,7 @@ class FillingDisk {
     vfs_.xOpen = &FillingDisk::Open;
     sqlite3_vfs_register(&vfs_, 1);
   }
+  // Every database opened through it is closed first.
   ~FillingDisk() {
     sqlite3_vfs_unregister(&vfs_);
     sqlite3_vfs_register(base_, 1);
@@ -835,6 +836,7 @@ TEST_F(KeyValueStoreTest, ADiskThatFillsDuringTheRunStopsSavingAndKeepsEveryActi
     EXPECT_TRUE(Warnings().empty());
     if (saved == kActions) break;
   }
+  KeyValueStore::Close();  // its files use the disk's layer
   EXPECT_TRUE(disk.Refused());
 }
 
