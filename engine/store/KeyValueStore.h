@@ -4,7 +4,7 @@
 // transaction, or the writes of one transaction, is one commit to it with normal syncing, so a
 // killed game loses nothing already set, and a power cut may lose the last moments of play but
 // never half an action. Checkpoints (the log's pages copied into the database) never run inside
-// a commit: the frame loop asks for one at a calm moment, a log grown past its cap forces one,
+// a commit: the window loop asks for one in its quiet turns, a log grown past its cap forces one,
 // and the close makes one.
 //
 // A database whose contents are damaged is moved aside (never deleted), a fresh one is started
