@@ -375,14 +375,21 @@ bool Renderer::Render(bool always) {
   const bool same =
       sameSetting && commands_.size() == previous_.size() &&
       std::memcmp(commands_.data(), previous_.data(), commands_.size() * sizeof(Command)) == 0;
+  bool drawn = !same;
   if (same) {
     ++stats_.unchangedFrames;
   } else {
     bounds_.clear();
     for (const Command& c : commands_) bounds_.push_back(Bounds(c));
+    MarkHidden();
     changed_.clear();
     // A software target keeps the frame drawn last: what did not change need not be drawn.
-    if (sameSetting && software_ && FindChangedAreas(outW, outH)) {
+    const Change change = sameSetting && software_ ? FindChangedAreas(outW, outH) : Change::Whole;
+    if (change == Change::None) {
+      // Only what a window hides changed (the board under a battle): the output stays.
+      ++stats_.unchangedFrames;
+      drawn = false;
+    } else if (change == Change::Parts) {
       ++stats_.partialFrames;
       for (const SDL_Rect& area : changed_) {
         if (!covered) {
@@ -406,13 +413,14 @@ bool Renderer::Render(bool always) {
     }
     std::swap(commands_, previous_);
     std::swap(bounds_, previousBounds_);
+    std::swap(hidden_, previousHidden_);
     lastW_ = outW;
     lastH_ = outH;
     lastCleared_ = !covered;
     lastClip_ = clip_;
   }
   Evict();
-  return !same;
+  return drawn;
 }
 
 SDL_Rect Renderer::Bounds(const Command& c) const {
@@ -456,7 +464,7 @@ long long AreaOf(const SDL_Rect& r) {
 }
 }  // namespace
 
-bool Renderer::FindChangedAreas(int outW, int outH) {
+Renderer::Change Renderer::FindChangedAreas(int outW, int outH) {
   const int m = static_cast<int>(previous_.size()), n = static_cast<int>(commands_.size());
   // Each command of this frame is matched with an equal one of the last frame, the first not
   // yet taken, so repeated equal commands pair off in order.
@@ -508,14 +516,16 @@ bool Renderer::FindChangedAreas(int outW, int outH) {
     SDL_Rect inside;
     if (SDL_IntersectRect(&r, &output, &inside)) changed_.push_back(inside);
   };
+  // What a later opaque picture hides showed in neither frame: its changes need no drawing.
   for (int j = 0; j < n; ++j) {
-    if (!kept_[j]) add(bounds_[j]);
+    if (!kept_[j] && !hidden_[j]) add(bounds_[j]);
   }
   for (int i = 0; i < m; ++i) {
-    if (!previousKept_[i]) add(previousBounds_[i]);
+    if (!previousKept_[i] && !previousHidden_[i]) add(previousBounds_[i]);
   }
   // Areas that overlap or nearly touch are drawn as one: each area replays its commands.
   constexpr long long kMergeSlack = 48 * 48;
+  constexpr size_t kMaxAreas = 16;
   for (bool merged = true; merged;) {
     merged = false;
     for (size_t a = 0; a < changed_.size() && !merged; ++a) {
@@ -532,10 +542,62 @@ bool Renderer::FindChangedAreas(int outW, int outH) {
       }
     }
   }
-  constexpr size_t kMaxAreas = 16;
+  // A volley scatters many small changes: past kMaxAreas, the two areas whose union adds the
+  // least are merged, until few enough are left.
+  while (changed_.size() > kMaxAreas) {
+    size_t bestA = 0, bestB = 1;
+    long long bestWaste = -1;
+    for (size_t a = 0; a < changed_.size(); ++a) {
+      for (size_t b = a + 1; b < changed_.size(); ++b) {
+        SDL_Rect both;
+        SDL_UnionRect(&changed_[a], &changed_[b], &both);
+        const long long waste = AreaOf(both) - AreaOf(changed_[a]) - AreaOf(changed_[b]);
+        if (bestWaste < 0 || waste < bestWaste) {
+          bestWaste = waste;
+          bestA = a;
+          bestB = b;
+        }
+      }
+    }
+    SDL_UnionRect(&changed_[bestA], &changed_[bestB], &changed_[bestA]);
+    changed_[bestB] = changed_.back();
+    changed_.pop_back();
+  }
   long long total = 0;
   for (const SDL_Rect& r : changed_) total += AreaOf(r);
-  return !changed_.empty() && changed_.size() <= kMaxAreas && total * 2 <= AreaOf(output);
+  // Past three quarters of what the game shows, one whole draw costs less than the areas one by
+  // one.
+  SDL_Rect shown;  // the bars beside a letterboxed canvas never change
+  if (!SDL_IntersectRect(&clip_, &output, &shown)) shown = output;
+  if (changed_.empty()) return Change::None;
+  return total * 4 <= AreaOf(shown) * 3 ? Change::Parts : Change::Whole;
+}
+
+void Renderer::MarkHidden() {
+  // The pictures that hide what lies under them: opaque ones copied without blending, and plain
+  // colours without transparency, upright, large enough to be worth looking for (a window's
+  // background, a battle's field).
+  const long long minArea = 64 * 64;
+  hidden_.assign(commands_.size(), 0);
+  covering_.clear();
+  for (size_t i = commands_.size(); i-- > 0;) {
+    const SDL_Rect& b = bounds_[i];
+    if (b.w <= 0 || b.h <= 0) {
+      hidden_[i] = 1;  // draws nothing
+      continue;
+    }
+    for (const SDL_Rect& cover : covering_) {
+      if (b.x >= cover.x && b.y >= cover.y && b.x + b.w <= cover.x + cover.w &&
+          b.y + b.h <= cover.y + cover.h) {
+        hidden_[i] = 1;
+        break;
+      }
+    }
+    if (hidden_[i]) continue;
+    const Command& c = commands_[i];
+    const bool covers = !c.geometry && (c.texture ? !c.blend : c.a == 255);
+    if (covers && AreaOf(b) >= minArea) covering_.push_back(b);
+  }
 }
 
 void Renderer::Replay(const SDL_Rect* area) {
@@ -545,6 +607,7 @@ void Renderer::Replay(const SDL_Rect* area) {
   int clipOn = -1;  // 0: the area (none when whole), 1: the canvas's clip within it
   for (size_t i = 0; i < commands_.size(); ++i) {
     const Command& c = commands_[i];
+    if (hidden_[i]) continue;
     if (area && (!SDL_HasIntersection(&bounds_[i], area) || (c.clipped && !canvasReached))) {
       continue;
     }

@@ -103,9 +103,13 @@ class Renderer {
   void Replay(const SDL_Rect* area = nullptr);
   // The output pixels a command may touch (within the canvas's clip for clipped ones).
   SDL_Rect Bounds(const Command& c) const;
-  // Sets changed_ to the areas where this frame's commands differ from the last drawn frame's;
-  // false when that is most of the output, which is then drawn whole.
-  bool FindChangedAreas(int outW, int outH);
+  // Sets changed_ to the areas where this frame's commands differ visibly from the last drawn
+  // frame's: none, a few parts, or most of the output, which is then drawn whole.
+  enum class Change { None, Parts, Whole };
+  Change FindChangedAreas(int outW, int outH);
+  // Marks in hidden_ the commands of this frame whose pixels a later one overwrites whole (or
+  // that draw nothing): they are neither drawn nor count as changes.
+  void MarkHidden();
   struct Decoded {
     SDL_Surface* surface = nullptr;
     unsigned long lastFrame = 0;
@@ -231,6 +235,8 @@ class Renderer {
   bool lastCleared_ = true;
   std::vector<Command> commands_, previous_;       // this frame's and the last drawn frame's
   std::vector<SDL_Rect> bounds_, previousBounds_;  // of each of them
+  std::vector<char> hidden_, previousHidden_;      // likewise
+  std::vector<SDL_Rect> covering_;
   // Kept between frames so that finding the changed areas allocates nothing once warm.
   std::vector<std::pair<std::uint64_t, int>> previousByDigest_;
   std::vector<int> match_, tails_, links_;

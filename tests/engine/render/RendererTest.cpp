@@ -464,12 +464,54 @@ TEST_F(RendererTest, DrawingOnlyTheChangedPartsGivesTheSameFrameAsDrawingItWhole
       EXPECT_EQ(!renderer->ChangedAreas().empty(), drewParts);
       long long area = 0;
       for (const SDL_Rect& r : renderer->ChangedAreas()) area += static_cast<long long>(r.w) * r.h;
-      EXPECT_LE(area * 2, static_cast<long long>(Width()) * Height()) << change.what;
+      EXPECT_LE(area * 4, static_cast<long long>(Width()) * Height() * 3) << change.what;
       renderer->Draw();
       EXPECT_TRUE(Snapshot() == parts) << setting.what << ", " << change.what
                                        << ": drawn in parts, the frame differs from a whole one";
     }
   }
+}
+
+// A battle's field hides the board under it, and a volley scatters small changes over the
+// screen: neither may cost a whole frame, and each frame still equals one drawn whole.
+TEST_F(RendererTest, ChangesUnderAWindowCostNothingAndAVolleyIsDrawnInParts) {
+  UseOutput(1080, 1920);  // one pixel a unit: the shells lie apart, along a diagonal
+  Box("Background", nullptr, {0, 0}, {1080, 1920}, kBlue);
+  GameObject* board = Box("Board", nullptr, {0, -300}, {300, 300}, kWhite, Quadrants());
+  GameObject* window = Box("Window", nullptr, {0, 0}, {1080, 1920}, kRed);
+  std::vector<GameObject*> shells;
+  for (int i = 0; i < 40; ++i) {
+    shells.push_back(
+        Box("Shell" + std::to_string(i), nullptr,
+            {-500.0f + 25.0f * static_cast<float>(i), -900.0f + 45.0f * static_cast<float>(i)},
+            {16, 16}, kGreen));
+  }
+  ASSERT_TRUE(renderer->DrawIfChanged());
+  const std::vector<Uint32> covered = Snapshot();
+
+  board->transform()->localPosition.x += 50;
+  const size_t unchanged = renderer->stats().unchangedFrames;
+  EXPECT_FALSE(renderer->DrawIfChanged()) << "a change under the window drew a frame";
+  EXPECT_EQ(renderer->stats().unchangedFrames, unchanged + 1);
+  EXPECT_TRUE(Snapshot() == covered);
+
+  for (GameObject* shell : shells) shell->transform()->localPosition.y += 60;
+  const size_t partial = renderer->stats().partialFrames;
+  ASSERT_TRUE(renderer->DrawIfChanged());
+  EXPECT_EQ(renderer->stats().partialFrames, partial + 1) << "the volley was drawn whole";
+  EXPECT_LE(renderer->ChangedAreas().size(), 16u);
+  EXPECT_GT(renderer->ChangedAreas().size(), 0u);
+  std::vector<Uint32> parts = Snapshot();
+  renderer->Draw();
+  EXPECT_TRUE(Snapshot() == parts) << "the volley drawn in parts differs from a whole frame";
+
+  // The window closes: the board shows where it moved to.
+  window->SetActive(false);
+  ASSERT_TRUE(renderer->DrawIfChanged());
+  parts = Snapshot();
+  renderer->Draw();
+  EXPECT_TRUE(Snapshot() == parts) << "the uncovered board differs from a whole frame";
+  EXPECT_FALSE(parts == covered);
 }
 
 TEST_F(RendererTest, SceneCameraDecidesTheCanvasSize) {
