@@ -42,6 +42,10 @@ constexpr int kMaxPictureSide = 4096;
 // size of each every frame; past this many, the nearest size already made is drawn scaled, and
 // the exact sizes follow in the next frames.
 constexpr int kRasterisationsPerFrame = 4;
+// A picture whose drawn size changed within this many frames (a pulse, a scale tween) is drawn
+// scaled from the next size of a coarse ladder above it, as texts are: rasterising a large
+// picture at each new size costs a whole frame.
+constexpr unsigned long kHoldFrames = 3;
 // Pictures kept beyond this are dropped, least recently drawn first.
 constexpr size_t kMaxPictureBytes = 96u << 20;
 constexpr size_t kMaxRasterThreads = 8;
@@ -651,15 +655,40 @@ void Renderer::DrawImage(const Image& image, const Affine2D& toOutput,
     DrawRect(toOutput, place->rect, vertical, place->fill, nullptr, image.color);
     return;
   }
-  Cached* picture = RememberedPicture(image, place->width, place->height);
-  if (!picture) {
-    bool standIn = false;
-    picture = Picture(*image.sprite, place->width, place->height, &standIn);
-    if (picture && !standIn) {
-      imageMemos_[&image] = {image.sprite, place->width, place->height, picture, dropped_, frame_};
-    }
+  const auto [madeWidth, madeHeight] = MadeSize(image, place->width, place->height);
+  Cached* picture = RememberedPicture(image, madeWidth, madeHeight);
+  bool standIn = false;
+  if (!picture) picture = Picture(*image.sprite, madeWidth, madeHeight, &standIn);
+  ImageMemo& memo = imageMemos_[&image];
+  if (memo.sprite != image.sprite) memo = {image.sprite};
+  if (picture && !standIn) {
+    memo.width = madeWidth;
+    memo.height = madeHeight;
+    memo.picture = picture;
+    memo.dropped = dropped_;
   }
+  if (memo.shownWidth != place->width || memo.shownHeight != place->height) {
+    if (memo.shownWidth > 0) memo.movedFrame = frame_;  // not when first shown
+    memo.shownWidth = place->width;
+    memo.shownHeight = place->height;
+  }
+  memo.lastFrame = frame_;
+  // Drawn from a rung above its size: once the size holds, a later frame draws it exactly.
+  if (madeWidth != place->width || madeHeight != place->height) standInsLeft_ = true;
   if (picture) DrawRect(toOutput, place->rect, vertical, place->fill, picture, image.color);
+}
+
+std::pair<int, int> Renderer::MadeSize(const Image& image, int width, int height) const {
+  auto it = imageMemos_.find(&image);
+  if (it == imageMemos_.end() || it->second.sprite != image.sprite) return {width, height};
+  const ImageMemo& memo = it->second;
+  // A size that changes once (a layout, the window) is drawn exactly at once; one that changed
+  // a few frames before too is moving, and stays on its rung until it holds.
+  const bool recent = memo.movedFrame > 0 && frame_ < memo.movedFrame + kHoldFrames;
+  const bool changed = memo.shownWidth != width || memo.shownHeight != height;
+  const bool onRung = memo.width != width || memo.height != height;
+  if (!recent || (!changed && !onRung)) return {width, height};
+  return {SizeRungAtOrAbove(width), SizeRungAtOrAbove(height)};
 }
 
 Renderer::Cached* Renderer::RememberedPicture(const Image& image, int width, int height) {
@@ -763,11 +792,12 @@ bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH) {
     if (!image->sprite || !image->sprite->isSvg) continue;
     auto place = Place(*image, toOutput, rect);
     if (!place) continue;
-    if (RememberedPicture(*image, place->width, place->height) ||
-        pictures_.contains(KeyViewFor(*image->sprite, place->width, place->height))) {
+    const auto [madeWidth, madeHeight] = MadeSize(*image, place->width, place->height);
+    if (RememberedPicture(*image, madeWidth, madeHeight) ||
+        pictures_.contains(KeyViewFor(*image->sprite, madeWidth, madeHeight))) {
       continue;
     }
-    PictureKey key = KeyFor(*image->sprite, place->width, place->height);
+    PictureKey key = KeyFor(*image->sprite, madeWidth, madeHeight);
     if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == key; })) {
       continue;
     }

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -181,12 +182,17 @@ class Renderer {
   // Each Image's picture as it was drawn last, found again without a lookup by file name.
   struct ImageMemo {
     std::shared_ptr<Sprite> sprite;  // held, so that no other picture takes its address
-    int width = 0, height = 0;
+    int width = 0, height = 0;       // of the picture
     Cached* picture = nullptr;
     unsigned long dropped = 0;
     unsigned long lastFrame = 0;
+    int shownWidth = 0, shownHeight = 0;  // the size it was drawn at, since movedFrame
+    unsigned long movedFrame = 0;
   };
   std::unordered_map<const Image*, ImageMemo> imageMemos_;
+  // The size the image's picture is made at this frame: its drawn size, or while that moves
+  // from frame to frame, the next rung above it, drawn scaled.
+  std::pair<int, int> MadeSize(const Image& image, int width, int height) const;
   // The exact picture of the image at that size when the memo has it, else nullptr.
   Cached* RememberedPicture(const Image& image, int width, int height);
   // Each GUI label as it was drawn last (by its place in the list), with its picture.

@@ -646,6 +646,36 @@ TEST_F(RendererTest, ManyNewSizesInOneFrameAreSpreadOverTheNextFrames) {
   EXPECT_EQ(made, (std::vector<size_t>{5, 9, 11, 11}));
 }
 
+// A large picture pulsing every frame (a planet breathing over a battle) would be rasterised at
+// each new size, a frame's time each: it is drawn from a few rungs above its size instead, and
+// exactly again once its size holds.
+TEST_F(RendererTest, APulsingPictureIsDrawnFromAFewRungsAndExactOnceItHolds) {
+  WriteFile("Planet.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2">)"
+                          R"(<circle cx="1" cy="1" r="1" fill="#00ff00"/></svg>)");
+  auto sprite = Sprite::Load("Textures/Planet");
+  ASSERT_NE(sprite, nullptr);
+  UseOutput(1080, 1920);  // a pixel a unit: the size moves every frame
+  GameObject* planet = Box("Planet", nullptr, {0, 0}, {600, 600}, kWhite, sprite);
+  Draw();
+  const size_t first = renderer->stats().pictureRasterisations;
+  for (int frame = 1; frame <= 30; ++frame) {
+    const float scale = 1.0f + 0.002f * static_cast<float>(frame);
+    planet->transform()->localScale = {scale, scale, 1};
+    renderer->DrawIfChanged();
+    EXPECT_TRUE(Near(At(0, 0), {0, 255, 0})) << frame;
+  }
+  // 30 sizes from 1.002 to 1.06 times: a rung or two, not one picture a size.
+  EXPECT_LE(renderer->stats().pictureRasterisations - first, 3u);
+  for (int frame = 0; frame < 5 && renderer->WantsAnotherFrame(); ++frame) {
+    renderer->DrawIfChanged();
+  }
+  EXPECT_FALSE(renderer->WantsAnotherFrame());
+  const std::vector<Uint32> settled = Snapshot();
+  auto fresh = std::make_unique<Renderer>(sdl);
+  fresh->Draw();
+  EXPECT_TRUE(Snapshot() == settled) << "the settled picture is not drawn at its exact size";
+}
+
 TEST_F(RendererTest, PicturesSharedByManyImagesAreRasterisedOncePerSize) {
   auto sprite = Quadrants();
   for (int i = 0; i < 5; ++i)
