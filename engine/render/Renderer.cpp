@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +47,8 @@ constexpr int kRasterisationsPerFrame = 4;
 // scaled from the next size of a coarse ladder above it, as texts are: rasterising a large
 // picture at each new size costs a whole frame.
 constexpr unsigned long kHoldFrames = 3;
+// The time a frame of the window loop spends rasterising texts it has not drawn before.
+constexpr double kNewTextSecondsPerFrame = 0.004;
 // Pictures kept beyond this are dropped, least recently drawn first.
 constexpr size_t kMaxPictureBytes = 96u << 20;
 constexpr size_t kMaxRasterThreads = 8;
@@ -330,6 +333,9 @@ bool Renderer::DrawIfChanged() {
 bool Renderer::Render(bool always) {
   ++frame_;
   rasterisedThisFrame_ = 0;
+  // A frame drawn whole on request (the first, a screenshot) shows every text at once.
+  spreadNewTexts_ = !always;
+  newTextSeconds_ = 0;
   standInsLeft_ = false;
   commands_.clear();
   int outW = 0, outH = 0;
@@ -1236,6 +1242,13 @@ Renderer::Cached* Renderer::TextTexture(const TextRasterizer::Request& request,
                                         const std::string& key) {
   auto it = texts_.find(key);
   if (it == texts_.end()) {
+    // A window opening brings all its texts at once: past this frame's share, the rest come in
+    // the next frames, under its opening tween, so the tap's frame keeps its time.
+    if (spreadNewTexts_ && newTextSeconds_ >= kNewTextSecondsPerFrame) {
+      standInsLeft_ = true;
+      return nullptr;
+    }
+    const auto start = std::chrono::steady_clock::now();
     Cached cached{nullptr, 0, 0, frame_};
     // The first frame's texts (the labels a returning player sees first) are kept on disk with
     // the font they were drawn in; later texts come and go too often to be worth a file.
@@ -1260,6 +1273,8 @@ Renderer::Cached* Renderer::TextTexture(const TextRasterizer::Request& request,
       cached.serial = ++serials_;
       SDL_FreeSurface(surface);
     }
+    newTextSeconds_ +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     it = texts_.emplace(key, cached).first;
   }
   it->second.lastFrame = frame_;

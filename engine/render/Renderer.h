@@ -170,6 +170,8 @@ class Renderer {
   bool software_ = false;
   unsigned long frame_ = 0;
   int rasterisedThisFrame_ = 0;
+  bool spreadNewTexts_ = false;  // new texts past the frame's share wait for the next frames
+  double newTextSeconds_ = 0;    // spent on them this frame
   bool standInsLeft_ = false;
   size_t pictureBytes_ = 0;
   Stats stats_;

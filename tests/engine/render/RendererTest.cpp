@@ -676,6 +676,40 @@ TEST_F(RendererTest, APulsingPictureIsDrawnFromAFewRungsAndExactOnceItHolds) {
   EXPECT_TRUE(Snapshot() == settled) << "the settled picture is not drawn at its exact size";
 }
 
+// A window with many texts never drawn before: the window loop's frame rasterises only its share
+// of them and the rest follow in the next frames, while a frame drawn whole (the first, a
+// screenshot) shows every one at once.
+TEST_F(RendererTest, ANewWindowsTextsAreSpreadOverItsFirstFramesButAWholeDrawShowsThemAll) {
+  constexpr size_t kTexts = 80;
+  UseOutput(1080, 1920);  // texts at their full size, each well worth its time
+  auto open = [&] {
+    Runtime::Reset();
+    for (size_t i = 0; i < kTexts; ++i) {
+      Label("Line" + std::to_string(i), {0, 900.0f - 22.0f * static_cast<float>(i)}, {1000, 30},
+            "第" + std::to_string(i) + "关 坦克合成 晨曦星 战斗时间", 96);
+    }
+  };
+  open();
+  const size_t before = renderer->stats().textRasterisations;
+  ASSERT_TRUE(renderer->DrawIfChanged());
+  const size_t first = renderer->stats().textRasterisations - before;
+  EXPECT_GE(first, 1u);
+  EXPECT_LT(first, kTexts) << "every new text was rasterised in the tap's frame";
+  EXPECT_TRUE(renderer->WantsAnotherFrame());
+  for (size_t frame = 0; frame < kTexts && renderer->WantsAnotherFrame(); ++frame) {
+    renderer->DrawIfChanged();
+  }
+  EXPECT_EQ(renderer->stats().textRasterisations - before, kTexts);
+  EXPECT_FALSE(renderer->WantsAnotherFrame());
+  const std::vector<Uint32> spread = Snapshot();
+
+  renderer->ClearCaches();
+  const size_t again = renderer->stats().textRasterisations;
+  renderer->Draw();
+  EXPECT_EQ(renderer->stats().textRasterisations - again, kTexts);
+  EXPECT_TRUE(Snapshot() == spread);
+}
+
 TEST_F(RendererTest, PicturesSharedByManyImagesAreRasterisedOncePerSize) {
   auto sprite = Quadrants();
   for (int i = 0; i < 5; ++i)
