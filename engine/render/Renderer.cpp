@@ -19,7 +19,6 @@
 #include "engine/assets/PictureDecoder.h"
 #include "engine/assets/Sprite.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Prefetch.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Gui.h"
 #include "engine/platform/Log.h"
@@ -364,7 +363,6 @@ bool Renderer::Render(bool always) {
   clip_ = canvas;
   clipped_ = true;
   for (size_t i = 0; i < drawables_.size(); ++i) {
-    PrefetchDrawable(i + kDrawableAhead);
     const Drawable& d = drawables_[i];
     if (d.image) {
       DrawImage(*d.image, d.toOutput, d.rect);
@@ -710,27 +708,6 @@ Renderer::Cached* Renderer::RememberedPicture(const Image& image, int width, int
   return memo.picture;
 }
 
-namespace {
-// A walk over a scene bigger than the cache waits on memory for every object: the object, its
-// placement and its list of components, then the components. Asking for them a few siblings
-// ahead, a step further along that chain each time, overlaps those waits.
-// Inlined always, as PrefetchObject.
-[[gnu::always_inline]] inline void PrefetchAhead(
-    const std::vector<std::unique_ptr<GameObject>>& siblings, size_t i) {
-  constexpr size_t kObject = 20, kParts = 10, kComponents = 5;
-  const size_t n = siblings.size();
-  if (i + kObject < n) PrefetchObject(siblings[i + kObject].get());
-  if (i + kParts < n) {
-    const GameObject& o = *siblings[i + kParts];
-    PrefetchObject(o.transform());
-    __builtin_prefetch(o.components().data());
-  }
-  if (i + kComponents < n) {
-    for (const auto& c : siblings[i + kComponents]->components()) PrefetchObject(c.get());
-  }
-}
-}  // namespace
-
 void Renderer::Gather(const GameObject& object, const Affine2D& parentToOutput) {
   if (!object.activeSelf()) return;
   const RectTransform* rt = object.transform();
@@ -746,10 +723,7 @@ void Renderer::Gather(const GameObject& object, const Affine2D& parentToOutput) 
     }
   }
   const auto& children = object.children();
-  for (size_t i = 0; i < children.size(); ++i) {
-    PrefetchAhead(children, i);
-    Gather(*children[i], toOutput);
-  }
+  for (const auto& child : children) Gather(*child, toOutput);
 }
 
 bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH) {
@@ -771,7 +745,6 @@ bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH) {
   std::vector<std::pair<PictureKeyView, bool>>& covers = covers_;  // (picture, plain)
   covers.clear();
   for (size_t i = 0; i < drawables_.size(); ++i) {
-    PrefetchDrawable(i + kDrawableAhead);
     const Drawable& d = drawables_[i];
     const Image* image = d.image;
     if (!image) continue;

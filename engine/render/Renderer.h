@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/core/Prefetch.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Gui.h"
 #include "engine/render/TextRasterizer.h"
@@ -261,15 +260,6 @@ class Renderer {
   std::vector<Drawable> drawables_;
   // The images of this frame that cover the whole output (plain: no picture), kept likewise.
   std::vector<std::pair<PictureKeyView, bool>> covers_;
-  // The walks over drawables_ ask for the widget this many places ahead: in a scene bigger than
-  // the cache, each would otherwise wait for its memory in turn.
-  static constexpr size_t kDrawableAhead = 8;
-  [[gnu::always_inline]] void PrefetchDrawable(size_t i) const {
-    if (i >= drawables_.size()) return;
-    const Drawable& d = drawables_[i];
-    if (d.image) PrefetchObject(d.image);
-    if (d.text) PrefetchObject(d.text);
-  }
 };
 
 }  // namespace engine
