@@ -48,8 +48,13 @@ constexpr int kRasterisationsPerFrame = 4;
 constexpr unsigned long kHoldFrames = 3;
 // The time a frame of the window loop spends rasterising texts it has not drawn before.
 constexpr double kNewTextSecondsPerFrame = 0.004;
-// Pictures kept beyond this are dropped, least recently drawn first.
-constexpr size_t kMaxPictureBytes = 96u << 20;
+// Pictures not drawn for this many frames (a second) are dropped.
+constexpr unsigned long kKeepPictureFrames = 60;
+// Pictures kept beyond this many screens' worth at the output's size (the main screen, a window
+// over it, a battle over both, and room for what comes in) are dropped, least recently drawn
+// first; never less than kMinPictureBytes.
+constexpr size_t kPictureScreens = 4;
+constexpr size_t kMinPictureBytes = 16u << 20;
 constexpr size_t kMaxRasterThreads = 8;
 
 // The sizes a text under a scale tween is rasterised at: each some 15 % above the one before, so
@@ -339,6 +344,8 @@ bool Renderer::Render(bool always) {
   commands_.clear();
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  pictureBudget_ = std::max(kMinPictureBytes, kPictureScreens * static_cast<size_t>(outW) *
+                                                  static_cast<size_t>(outH) * 4);
 
   // Without a camera, the reference canvas (no Camera made for it: a new component would mark
   // the canvas changed every frame).
@@ -358,6 +365,9 @@ bool Renderer::Render(bool always) {
                   static_cast<int>(std::lround(static_cast<float>(outH) - vp.y)) - top};
   drawables_.clear();
   for (const auto& root : Scene::Current().Roots()) Gather(*root, canvasToOutput);
+  // What lies wholly outside the canvas (a scroller's pages beside the one shown) would be
+  // clipped away whole: it is not drawn, so its pictures and texts are not made either.
+  std::erase_if(drawables_, [&](const Drawable& d) { return OutsideCanvas(d, canvas); });
   const bool covered = RasteriseNewSvgs(canvas, outW, outH);
   // Whatever lies outside the canvas stays in the bars, as it would off a phone's screen.
   clip_ = canvas;
@@ -429,6 +439,27 @@ bool Renderer::Render(bool always) {
   }
   Evict();
   return drawn;
+}
+
+bool Renderer::OutsideCanvas(const Drawable& d, const SDL_Rect& canvas) {
+  const RectTransform::Rect& r = d.rect;
+  const Vector2 corners[4] = {d.toOutput.Apply({r.xMin, r.yMin}),
+                              d.toOutput.Apply({r.xMin + r.width, r.yMin}),
+                              d.toOutput.Apply({r.xMin, r.yMin + r.height}),
+                              d.toOutput.Apply({r.xMin + r.width, r.yMin + r.height})};
+  float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+  for (const Vector2& c : corners) {
+    x0 = std::min(x0, c.x);
+    x1 = std::max(x1, c.x);
+    y0 = std::min(y0, c.y);
+    y1 = std::max(y1, c.y);
+  }
+  // A text may overflow its rectangle: it is given as much room again on every side, and some.
+  const float margin = d.text ? std::max({x1 - x0, y1 - y0, 256.0f}) : 0.0f;
+  return x1 + margin < static_cast<float>(canvas.x) ||
+         x0 - margin > static_cast<float>(canvas.x + canvas.w) ||
+         y1 + margin < static_cast<float>(canvas.y) ||
+         y0 - margin > static_cast<float>(canvas.y + canvas.h);
 }
 
 SDL_Rect Renderer::Bounds(const Command& c) const {
@@ -1258,23 +1289,25 @@ void Renderer::Evict() {
   // Looking through every entry each frame would cost an idle frame more than drawing it: the
   // old ones are looked for a few times a second, the budget is kept every frame.
   const bool sweep = frame_ % kSweepFrames == 0;
-  if (!sweep && pictureBytes_ <= kMaxPictureBytes) return;
+  if (!sweep && pictureBytes_ <= pictureBudget_) return;
   auto stale = [&](unsigned long lastFrame) { return sweep && lastFrame + kKeepFrames < frame_; };
+  // A closed window's pictures go soon (the raster cache has them again at once); its texts,
+  // small and slower to make again, stay as long as the rest.
   std::erase_if(pictures_, [&](auto& entry) {
-    if (!stale(entry.second.lastFrame)) return false;
+    if (!sweep || entry.second.lastFrame + kKeepPictureFrames >= frame_) return false;
     pictureBytes_ -= Bytes(entry.second);
     Release(entry.second);
     ++dropped_;
     return true;
   });
-  if (pictureBytes_ > kMaxPictureBytes) {
+  if (pictureBytes_ > pictureBudget_) {
     std::vector<std::pair<unsigned long, PictureKey>> byAge;
     for (const auto& [key, c] : pictures_) {
       if (c.lastFrame < frame_) byAge.emplace_back(c.lastFrame, key);
     }
     std::sort(byAge.begin(), byAge.end());
     for (const auto& [age, key] : byAge) {
-      if (pictureBytes_ <= kMaxPictureBytes) break;
+      if (pictureBytes_ <= pictureBudget_) break;
       auto it = pictures_.find(key);
       pictureBytes_ -= Bytes(it->second);
       Release(it->second);

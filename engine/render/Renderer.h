@@ -68,6 +68,9 @@ class Renderer {
     size_t partialFrames = 0;    // frames of which only the changed parts were drawn again
   };
   const Stats& stats() const { return stats_; }
+  // The bytes of the pictures kept now, and what may be kept at this output's size.
+  size_t PictureBytes() const { return pictureBytes_; }
+  size_t PictureBudget() const { return pictureBudget_; }
   void ClearCaches();
 
   // One thing a frame draws, as it is handed to SDL: compared with the frame before, replayed
@@ -173,6 +176,7 @@ class Renderer {
   double newTextSeconds_ = 0;    // spent on them this frame
   bool standInsLeft_ = false;
   size_t pictureBytes_ = 0;
+  size_t pictureBudget_ = 0;  // sized to the output
   Stats stats_;
   std::map<PictureKey, Cached, PictureKeyLess> pictures_;
   std::map<std::string, Decoded> decoded_;
@@ -258,6 +262,7 @@ class Renderer {
     RectTransform::Rect rect;
   };
   std::vector<Drawable> drawables_;
+  static bool OutsideCanvas(const Drawable& d, const SDL_Rect& canvas);
   // The images of this frame that cover the whole output (plain: no picture), kept likewise.
   std::vector<std::pair<PictureKeyView, bool>> covers_;
 };

@@ -710,6 +710,56 @@ TEST_F(RendererTest, ANewWindowsTextsAreSpreadOverItsFirstFramesButAWholeDrawSho
   EXPECT_TRUE(Snapshot() == spread);
 }
 
+// A scroller keeps its other pages beside the canvas: they cost neither a picture nor a text
+// until one slides in.
+TEST_F(RendererTest, PagesBesideTheCanvasAreNotMadeUntilTheySlideIn) {
+  WriteFile("Page.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2">)"
+                        R"(<rect width="2" height="2" fill="#00ff00"/></svg>)");
+  GameObject* page =
+      Box("Page", nullptr, {10000, 0}, {1080, 1920}, kWhite, Sprite::Load("Textures/Page"));
+  GameObject* title = Label("Title", {10000, 0}, {600, 120}, "第二页", 60);
+  title->transform()->SetParent(page->transform(), false);
+  title->transform()->localPosition = {0, 0, 0};
+  Draw();
+  EXPECT_EQ(renderer->stats().pictureRasterisations, 0u);
+  EXPECT_EQ(renderer->stats().textRasterisations, 0u);
+  EXPECT_EQ(At(0, 0), kBlack);
+
+  page->transform()->localPosition.x = 0;
+  Draw();
+  EXPECT_EQ(renderer->stats().pictureRasterisations, 1u);
+  EXPECT_EQ(renderer->stats().textRasterisations, 1u);
+  EXPECT_TRUE(Near(At(-400, 600), {0, 255, 0}));
+}
+
+// Pictures are kept for what this window shows: a closed window's go within a second, and
+// many full-screen pictures in turn never hold more than the budget sized to the output.
+TEST_F(RendererTest, PicturesAreKeptWithinABudgetSizedToTheWindowAndGoWithTheirWindow) {
+  UseOutput(1080, 1920);
+  WriteFile("Window.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2">)"
+                          R"(<rect width="2" height="2" fill="#00ff00"/></svg>)");
+  GameObject* window =
+      Box("Window", nullptr, {0, 0}, {1080, 1920}, kWhite, Sprite::Load("Textures/Window"));
+  Draw();
+  EXPECT_EQ(renderer->PictureBytes(), size_t{1080} * 1920 * 4);
+  EXPECT_EQ(renderer->PictureBudget(), size_t{4} * 1080 * 1920 * 4);
+  window->SetActive(false);
+  for (int frame = 0; frame < 80; ++frame) Draw();
+  EXPECT_EQ(renderer->PictureBytes(), 0u) << "a closed window's picture outlived it";
+
+  // Six full-screen pictures, each drawn once after the other.
+  for (int i = 0; i < 6; ++i) {
+    WriteFile("Screen" + std::to_string(i) + ".svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2">)"
+              R"(<rect width="2" height="2" fill="#0000ff"/></svg>)");
+    GameObject* screen = Box("Screen", nullptr, {0, 0}, {1080, 1920}, kWhite,
+                             Sprite::Load("Textures/Screen" + std::to_string(i)));
+    Draw();
+    EXPECT_LE(renderer->PictureBytes(), renderer->PictureBudget()) << i;
+    screen->SetActive(false);
+  }
+}
+
 TEST_F(RendererTest, PicturesSharedByManyImagesAreRasterisedOncePerSize) {
   auto sprite = Quadrants();
   for (int i = 0; i < 5; ++i)
