@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -15,6 +14,7 @@
 #include "engine/assets/PictureDecoder.h"
 #include "engine/assets/Resources.h"
 #include "engine/platform/Log.h"
+#include "engine/text/NumberText.h"
 
 namespace engine {
 
@@ -82,8 +82,8 @@ std::optional<double> Length(std::string_view text) {
     text.remove_prefix(1);
   }
   double value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || value <= 0) return std::nullopt;
+  const char* end = NumberText::ReadDouble(text.data(), text.data() + text.size(), value);
+  if (!end || value <= 0) return std::nullopt;
   std::string unit(end, text.data() + text.size());
   unit.erase(
       std::remove_if(unit.begin(), unit.end(), [](unsigned char ch) { return std::isspace(ch); }),
