@@ -23,6 +23,13 @@ int main(int argc, char** argv) {
     std::cerr << Options::Usage();
     return error.empty() ? 0 : 2;
   }
+#ifdef __EMSCRIPTEN__
+  // In the browser main returns while the game goes on in the page's animation frames: the host
+  // stays for the page's whole life.
+  auto* host = new GameHost(std::move(*options));
+  return host->Main();
+#else
   GameHost host(std::move(*options));
   return host.Main();
+#endif
 }

@@ -30,6 +30,14 @@ struct ImageLibrary {
 
  private:
   bool Open(std::string& why) {
+#ifdef __EMSCRIPTEN__
+    // The page links SDL_image in: there is nothing to load.
+#define TANKMERGE_IMAGE_LINKED(name) name = &::IMG_##name;
+    TANKMERGE_IMAGE_FUNCTIONS(TANKMERGE_IMAGE_LINKED)
+#undef TANKMERGE_IMAGE_LINKED
+    (void)why;
+    return true;
+#endif
     SharedLibrary library;
     std::string error;
     bool opened = chosenFile.empty()

@@ -89,6 +89,14 @@ void FitToDisplay(int& width, int& height, int aspectW, int aspectH) {
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
     Log::Info(std::string("display: no usable area known (") + SDL_GetError() + ")");
   }
+#ifdef __EMSCRIPTEN__
+  // In a browser the canvas is the page: it fills the browser's window whatever its shape, and
+  // the game letterboxes itself inside, as in a desktop window of that shape.
+  (void)aspectW, (void)aspectH;
+  width = usable.w;
+  height = usable.h;
+  return;
+#endif
   const int roomW = usable.w;
   const int roomH = std::max(usable.h - FrameAllowance, 1);
   height = roomH;
@@ -377,8 +385,15 @@ bool Display::WaitForEvent(double seconds) {
     SDL_Delay(static_cast<Uint32>(std::ceil(std::max(0.0, seconds) * 1000)));
     return false;
   }
+#ifdef __EMSCRIPTEN__
+  // The browser paces the page's frames and delivers input between them: blocking here would
+  // freeze the page, so the wait is only a look at what came.
+  (void)seconds;
+  return SDL_PollEvent(nullptr) == 1;
+#else
   const int ms = static_cast<int>(std::ceil(std::clamp(seconds, 0.0, 10.0) * 1000));
   return SDL_WaitEventTimeout(nullptr, ms) == 1;
+#endif
 }
 
 bool Display::SaveScreenshot(const std::string& path, std::string& error) {
