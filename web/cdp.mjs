@@ -21,11 +21,13 @@ export class Browser {
       "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
       "--autoplay-policy=no-user-gesture-required",
       `--user-data-dir=${profile}`, `--window-size=${width},${height}`, `--lang=${language}`,
+      `--accept-lang=${language}`,
       "--remote-debugging-pipe", "about:blank",
     ];
     // Chromium refuses to start as root with its sandbox; the game's players are not root.
     if (process.getuid?.() === 0) args.unshift("--no-sandbox");
-    const child = spawn(findChromium(), args, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
+    // A group of its own, so that closing ends its helper processes too.
+    const child = spawn(findChromium(), args, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"], detached: true });
     child.stderr.on("data", () => {});
     const browser = new Browser(child, profile);
     await browser.attach(width, height, language);
@@ -130,8 +132,11 @@ export class Browser {
   }
 
   async mouse(type, x, y) {
+    const pressed = type === "mousePressed" || (type === "mouseMoved" && this.pressed);
+    if (type !== "mouseMoved") this.pressed = type === "mousePressed";
     await this.send("Input.dispatchMouseEvent", {
-      type, x, y, button: "left", buttons: type === "mouseReleased" ? 0 : 1, clickCount: 1,
+      type, x, y, button: pressed || type === "mouseReleased" ? "left" : "none",
+      buttons: pressed ? 1 : 0, clickCount: type === "mouseMoved" ? 0 : 1,
     });
   }
 
@@ -139,7 +144,15 @@ export class Browser {
     try {
       await Promise.race([this.send("Browser.close", {}, null), new Promise((r) => setTimeout(r, 2000))]);
     } catch {}
-    this.child.kill("SIGKILL");
-    rmSync(this.profile, { recursive: true, force: true });
+    if (this.child.exitCode === null) {
+      const ended = new Promise((r) => this.child.once("exit", r));
+      try {
+        process.kill(-this.child.pid, "SIGKILL");
+      } catch {}
+      await ended;
+    }
+    try {
+      rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    } catch {}
   }
 }

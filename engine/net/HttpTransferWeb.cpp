@@ -22,7 +22,7 @@ EM_JS(int, tankmerge_http_exchange,
       (const char* method, const char* url, const char* headers, const char* body, int bodyLength,
        int maxBytes, int* status, char** out, int* outLength),
       {
-        const give = (text, binary) = > {
+        const give = function(text, binary) {
           const n = binary ? text.length : lengthBytesUTF8(text) + 1;
           const p = _malloc(n);
           if (binary) {
@@ -44,7 +44,7 @@ EM_JS(int, tankmerge_http_exchange,
           }
           xhr.send(bodyLength > 0 ? HEAPU8.slice(body, body + bodyLength) : null);
           HEAP32[status >> 2] = xhr.status;
-          if (xhr.status == = 0) {
+          if (xhr.status == 0) {
             give("the browser got no answer from the server (unreachable, or refused by CORS)",
                  false);
             return 1;

@@ -101,7 +101,8 @@ bool IsUrlCharacter(char c) {
 EM_JS(bool, OpenInNewTab, (const char* url), {
   const link = UTF8ToString(url);
   if (window.open(link, "_blank", "noopener")) return true;
-  addEventListener("pointerup", () = > window.open(link, "_blank", "noopener"), {once : true});
+  addEventListener("pointerup", function() { window.open(link, "_blank", "noopener"); },
+                   {once : true});
   return true;
 });
 #else

@@ -18,9 +18,18 @@ Driven& TheDriven() {
   return driven;
 }
 
+// The page's figures: when the first frame was done (milliseconds since the navigation), and,
+// while the page has asked for them with Module.turnTimes = [], how long each turn took.
+EM_JS(void, tankmerge_turn_done, (double started, double ended), {
+  if (!("firstFrame" in Module)) Module.firstFrame = ended;
+  if (Module.turnTimes) Module.turnTimes.push(ended - started);
+});
+
 void OneFrame() {
   Driven& d = TheDriven();
+  const double started = emscripten_get_now();
   d.pacer->Turn();
+  tankmerge_turn_done(started, emscripten_get_now());
   if (!d.running()) emscripten_cancel_main_loop();
 }
 
