@@ -151,12 +151,17 @@ const server = await serve(0);
 const url = `http://127.0.0.1:${server.address().port}/`;
 let browser;
 const logs = [];
+const bySession = {};
 try {
   // The play, beside the desktop's.
   const desktopStore = playOnDesktop("ChineseSimplified", play, "play");
   browser = await Browser.launch({ width, height, language: "zh-CN" });
   browser.on((m) => {
-    if (m.method === "Runtime.consoleAPICalled") logs.push(m.params.args.map((a) => a.value ?? a.description).join(" "));
+    if (m.method === "Runtime.consoleAPICalled") {
+      const text = m.params.args.map((a) => a.value ?? a.description).join(" ");
+      logs.push(text);
+      if (m.sessionId) (bySession[m.sessionId] ||= []).push(text);
+    }
     if (m.method === "Runtime.exceptionThrown") logs.push("exception: " + JSON.stringify(m.params.exceptionDetails).slice(0, 400));
   });
   await browser.navigate(url);
@@ -192,9 +197,14 @@ try {
   await browser.send("Runtime.enable");
   await ready(browser);
   const secondWriter = await browser.evaluate("Module.storage.writer");
+  await browser.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 1, mobile: false });
+  await sleep(1500);
+  writeFileSync(join(out, "browser-second-tab.png"), await browser.screenshot());
   const secondStore = await probe(browser, "dump store");
   check("a second tab is not the one that saves", secondWriter === false);
   check("a second tab plays from the same records", sameProgress(played, secondStore).length === 0);
+  check("a second tab's game says its progress is not saved",
+    (bySession[sessionId] || []).some((l) => l.includes("will not be saved")));
   await browser.send("Target.closeTarget", { targetId }, null);
   browser.session = first;
 
