@@ -59,6 +59,7 @@ def cut(source, out, text, number=None):
     options.font_number = number if number is not None else 0
     options.layout_features = []  # drawn without shaping
     options.name_IDs = [1, 2, 4, 6]
+    options.drop_tables += ["FFTM"]  # a build stamp the subsetter does not know
     options.notdef_outline = True  # a missing character shows as a box, as on the desktop
     font = subset.load_font(source, options)
     subsetter = subset.Subsetter(options)
