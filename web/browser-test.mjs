@@ -87,6 +87,13 @@ async function playInBrowser(browser, lines, tag) {
     const [command, ...args] = line.split(/\s+/);
     if (command === "wait") {
       await sleep(Number(args[0]) * 1000);
+    } else if (command === "tap" && args[0].startsWith("//NewbieUI/")) {
+      // The guide is tapped with a finger, the rest with the mouse.
+      const p = await pointOf(browser, args[0]);
+      await browser.touch("touchStart", p.x, p.y);
+      await sleep(50);
+      await browser.touch("touchEnd", p.x, p.y);
+      await sleep(50);
     } else if (command === "tap") {
       const p = await pointOf(browser, args[0]).catch(async (error) => {
         writeFileSync(join(out, `browser-${tag}-failed.png`), await browser.screenshot());
@@ -98,6 +105,19 @@ async function playInBrowser(browser, lines, tag) {
       await browser.mouse("mousePressed", p.x, p.y);
       await sleep(50);
       await browser.mouse("mouseReleased", p.x, p.y);
+      await sleep(50);
+    } else if (command === "drag" && args[0].includes("DragRct")) {
+      // The formation's drag is a finger's.
+      const a = await pointOf(browser, args[0]);
+      const b = await pointOf(browser, args[1]);
+      await browser.touch("touchStart", a.x, a.y);
+      await sleep(50);
+      const steps = Math.max(4, Math.ceil(Math.hypot(b.x - a.x, b.y - a.y) / 20));
+      for (let i = 1; i <= steps; ++i) {
+        await browser.touch("touchMove", a.x + ((b.x - a.x) * i) / steps, a.y + ((b.y - a.y) * i) / steps);
+        await sleep(20);
+      }
+      await browser.touch("touchEnd", b.x, b.y);
       await sleep(50);
     } else if (command === "drag") {
       const a = await pointOf(browser, args[0]);
@@ -148,7 +168,7 @@ function percentile(values, p) {
 }
 
 const server = await serve(0);
-const url = `http://127.0.0.1:${server.address().port}/`;
+const url = `http://127.0.0.1:${server.address().port}/${process.env.TANKMERGE_WEB_QUERY || ""}`;
 let browser;
 const logs = [];
 const bySession = {};
@@ -164,6 +184,10 @@ try {
     }
     if (m.method === "Runtime.exceptionThrown") logs.push("exception: " + JSON.stringify(m.params.exceptionDetails).slice(0, 400));
   });
+  // The yardstick: how often this browser gives a blank page an animation frame, here and now.
+  await browser.navigate("data:text/html,<title>blank</title>");
+  const blankGaps = await browser.evaluate(
+    "new Promise((done) => { const gaps = []; let last = 0; const tick = (t) => { if (last) gaps.push(t - last); last = t; if (gaps.length < 120) requestAnimationFrame(tick); else done(gaps); }; requestAnimationFrame(tick); })");
   await browser.navigate(url);
   await ready(browser);
   const firstLoad = await browser.evaluate("Module.firstFrame");
@@ -212,7 +236,8 @@ try {
   const slowTurns = turns.filter((t) => t > 16.7).length;
   const slowGaps = gaps.filter((t) => t > 16.7 * 1.5).length;
   console.log(`figure: battle turns ${turns.length}, median ${percentile(turns, 0.5).toFixed(2)} ms, p99 ${percentile(turns, 0.99).toFixed(2)} ms, over 16.7 ms ${((100 * slowTurns) / Math.max(1, turns.length)).toFixed(2)} %`);
-  console.log(`figure: battle animation frames ${gaps.length}, median gap ${percentile(gaps, 0.5).toFixed(2)} ms, gaps over 25 ms ${((100 * slowGaps) / Math.max(1, gaps.length)).toFixed(2)} %`);
+  console.log(`figure: battle animation frames ${gaps.length}, median gap ${percentile(gaps, 0.5).toFixed(2)} ms, gaps over 25 ms ${((100 * slowGaps) / Math.max(1, gaps.length)).toFixed(2)} %` +
+    ` (a blank page in this browser: median gap ${percentile(blankGaps, 0.5).toFixed(2)} ms, over 25 ms ${((100 * blankGaps.filter((t) => t > 25).length) / blankGaps.length).toFixed(2)} %)`);
   if (logs.some((l) => l.startsWith("exception"))) console.log(logs.filter((l) => l.startsWith("exception")).join("\n"));
   check("the page threw no exception", !logs.some((l) => l.startsWith("exception")));
   await browser.close();

@@ -85,6 +85,8 @@ export class Browser {
     await this.send("Page.enable");
     await this.send("Runtime.enable");
     await this.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 1, mobile: false });
+    // A phone's finger as well as a mouse.
+    await this.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 1 });
     await this.send("Emulation.setLocaleOverride", { locale: language }).catch(() => {});
     await this.send("Network.enable").catch(() => {});
     await this.send("Network.setUserAgentOverride", { userAgent: "tankmerge-test", acceptLanguage: language }).catch(() => {});
@@ -137,6 +139,13 @@ export class Browser {
     await this.send("Input.dispatchMouseEvent", {
       type, x, y, button: pressed || type === "mouseReleased" ? "left" : "none",
       buttons: pressed ? 1 : 0, clickCount: type === "mouseMoved" ? 0 : 1,
+    });
+  }
+
+  // A finger: "touchStart" and "touchMove" at a point, "touchEnd" lifts it.
+  async touch(type, x, y) {
+    await this.send("Input.dispatchTouchEvent", {
+      type, touchPoints: type === "touchEnd" ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }],
     });
   }
 

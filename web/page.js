@@ -113,6 +113,9 @@
     arguments: [],
     preRun: [function () {
       Module.ENV.LANG = browserLocale();
+      // "?renderer=software" draws on the CPU into a 2D canvas instead of through WebGL.
+      const renderer = new URLSearchParams(location.search).get("renderer");
+      if (renderer === "software") Module.ENV.SDL_RENDER_DRIVER = "software";
       startStorage();
     }],
     setStatus: function (text) {

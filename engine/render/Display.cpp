@@ -1,6 +1,9 @@
 #include "engine/render/Display.h"
 
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -28,9 +31,31 @@ bool IsSoftwareRequested() {
   return driver && SDL_strcasecmp(driver, "software") == 0;
 }
 
+#ifdef __EMSCRIPTEN__
+// Whether the browser's WebGL draws on the CPU (SwiftShader, llvmpipe): asked of a canvas of its
+// own, since a canvas that has had a WebGL context can never be drawn on in 2D.
+// clang-format off
+EM_JS(bool, BrowserGlIsSoftware, (), {
+  const gl = document.createElement("canvas").getContext("webgl");
+  if (!gl) return true;
+  const info = gl.getExtension("WEBGL_debug_renderer_info");
+  const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+  const lose = gl.getExtension("WEBGL_lose_context");
+  if (lose) lose.loseContext();
+  return new RegExp("SwiftShader|llvmpipe|softpipe|Software", "i").test(name);
+});
+// clang-format on
+#endif
+
 // Without a GPU device node, Linux's GL can only rasterise on the CPU: skip trying it (loading
-// Mesa's llvmpipe alone costs a quarter of a second and about 80 MB that stay mapped).
+// Mesa's llvmpipe alone costs a quarter of a second and about 80 MB that stay mapped). In a
+// browser whose WebGL is a software one (a machine without a GPU, headless), SDL's own software
+// renderer into a 2D canvas keeps 60 frames a second in a battle where WebGL keeps 30, and its
+// context is ready sooner.
 bool MayHaveGpu() {
+#ifdef __EMSCRIPTEN__
+  return !BrowserGlIsSoftware();
+#endif
 #ifdef __linux__
   const char* current = SDL_GetCurrentVideoDriver();
   std::string video = current ? current : "";

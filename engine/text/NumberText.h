@@ -1,5 +1,6 @@
 #pragma once
-// Decimal numbers read from text in the "C" form ("12", "-0.5", "1e3"), whatever the locale.
+// Decimal numbers read from text in the "C" form ("12", "-0.5", ".5", "1e3"), whatever the
+// locale: no sign '+', no spaces, no hexadecimal, no "inf" or "nan".
 
 namespace engine {
 
