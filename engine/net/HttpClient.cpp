@@ -1,5 +1,7 @@
 #include "engine/net/HttpClient.h"
 
+#include <algorithm>
+
 #include "engine/net/HttpTransfer.h"
 
 namespace engine {
@@ -24,6 +26,19 @@ std::string ErrorCode(const std::string& body) {
   size_t close = body.find("</Code>", open);
   if (close == std::string::npos || close - open > 64) return {};
   return body.substr(open, close - open);
+}
+
+// The client's limits, narrowed by what the request asks for itself.
+HttpClient::Limits LimitsFor(const HttpRequest& request) {
+  HttpClient::Limits limits = State().limits;
+  if (request.timeoutMs > 0) {
+    limits.totalTimeoutMs = std::min(limits.totalTimeoutMs, request.timeoutMs);
+    limits.connectTimeoutMs = std::min(limits.connectTimeoutMs, limits.totalTimeoutMs);
+  }
+  if (request.maxBodyBytes > 0) {
+    limits.maxBodyBytes = std::min(limits.maxBodyBytes, request.maxBodyBytes);
+  }
+  return limits;
 }
 
 }  // namespace
@@ -56,7 +71,7 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
     response.error = "unsupported HTTP method " + request.method;
     return response;
   }
-  HttpTransfer::Perform(request, State().limits, State().caFile, response);
+  HttpTransfer::Perform(request, LimitsFor(request), State().caFile, response);
   if (!response.error.empty()) return response;
   if (response.status < 200 || response.status >= 300) {
     response.error = "HTTP " + std::to_string(response.status);

@@ -184,6 +184,7 @@ void HttpTransfer::Perform(const HttpRequest& request, const HttpClient::Limits&
   lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
   if (sink.overflow || code == CURLE_FILESIZE_EXCEEDED) {
     response.error = "the answer is larger than " + std::to_string(limits.maxBodyBytes) + " bytes";
+    response.tooLarge = true;
     response.body.clear();
     return;
   }

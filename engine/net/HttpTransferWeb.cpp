@@ -83,6 +83,7 @@ void HttpTransfer::Perform(const HttpRequest& request, const HttpClient::Limits&
   }
   if (outcome == 2) {
     response.error = "the answer is larger than " + std::to_string(limits.maxBodyBytes) + " bytes";
+    response.tooLarge = true;
   } else if (outcome == 1 && response.error.empty()) {
     response.error = "no answer";
   }
