@@ -70,15 +70,22 @@
     FS.mount(Module.IDBFS, {}, dataRoot);
     Module.ENV.XDG_DATA_HOME = dataRoot;
     Module.addRunDependency("records");
-    const locked = navigator.locks
-      ? navigator.locks.request("tankmerge-records", { ifAvailable: true }, function (lock) {
-          // Held for the page's whole life by a promise that never settles.
-          return lock ? new Promise(function () { storage.writer = true; }) : null;
+    // Whether this tab holds the records' lock: asked without waiting for another tab to let go.
+    const decided = navigator.locks
+      ? new Promise(function (resolve) {
+          navigator.locks
+            .request("tankmerge-records", { ifAvailable: true }, function (lock) {
+              resolve(!!lock);
+              // Held for the page's whole life by a promise that never settles.
+              return lock ? new Promise(function () {}) : null;
+            })
+            .catch(function () {
+              resolve(true);  // no lock to be had (a private window): this tab saves
+            });
         })
-      : Promise.resolve();
-    if (!navigator.locks) storage.writer = true;
-    // The lock's callback runs before request() settles, so writer is known after a turn.
-    Promise.race([locked, new Promise((r) => setTimeout(r, 50))]).then(function () {
+      : Promise.resolve(true);
+    decided.then(function (writer) {
+      storage.writer = writer;
       FS.syncfs(true, function (error) {
         if (error) console.warn("storage: the records could not be read from the browser: " + error);
         if (!storage.writer) {
