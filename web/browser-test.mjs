@@ -254,6 +254,28 @@ try {
     await b.close();
     compareShots(opening, language);
   }
+
+  // The bucket through the browser's own requests: a page whose site names a bucket on
+  // loopback (another origin) reads the advert list from it.
+  const bucketSeen = [];
+  const bucketFolder = resolve(here, "..", "Assets", "Bucket");
+  const bucket = await serve(0, { folder: bucketFolder, cors: true, seen: bucketSeen });
+  const conf = `endpoint = localhost:${bucket.address().port}\nbucket = tankmerge\nscheme = http\n`;
+  const site2 = await serve(0, { folder: resolve(site), files: { "/storage.conf": conf } });
+  try {
+    const b = await Browser.launch({ width, height, language: "zh-CN" });
+    await b.navigate(`http://127.0.0.1:${site2.address().port}/`);
+    await ready(b);
+    await sleep(1500);
+    const cached = await b.evaluate("(() => { try { return Module.FS.readFile('/data/tankmerge/blorhttp.txt', { encoding: 'utf8' }); } catch (e) { return null; } })()");
+    await b.close();
+    check("the page reads the advert list from a bucket on another origin",
+      bucketSeen.includes("/adb/http.txt") && cached === readFileSync(join(bucketFolder, "adb", "http.txt"), "utf8"),
+      `bucket asked for ${JSON.stringify(bucketSeen)}`);
+  } finally {
+    bucket.close();
+    site2.close();
+  }
 } catch (error) {
   check("the browser test ran to its end", false, error.stack || String(error));
 } finally {

@@ -115,11 +115,33 @@
     });
   }
 
+  // A host points the page at its bucket with a storage.conf beside index.html (the desktop's
+  // "name = value" lines; anonymous reads only: a key secret there would be every player's).
+  function useSiteStorageConfig() {
+    Module.addRunDependency("storage.conf");
+    fetch("storage.conf", { cache: "no-cache" })
+      .then(function (answer) {
+        return answer.ok ? answer.text() : null;
+      })
+      .catch(function () {
+        return null;
+      })
+      .then(function (text) {
+        if (text !== null) {
+          Module.FS.writeFile("/tmp/storage.conf", text);
+          // The same array the runtime took its arguments from.
+          Module.arguments.push("--storage", "/tmp/storage.conf");
+        }
+        Module.removeRunDependency("storage.conf");
+      });
+  }
+
   window.Module = {
     canvas: document.getElementById("canvas"),
     arguments: [],
     preRun: [function () {
       Module.ENV.LANG = browserLocale();
+      useSiteStorageConfig();
       // "?renderer=software" draws on the CPU into a 2D canvas instead of through WebGL.
       const renderer = new URLSearchParams(location.search).get("renderer");
       if (renderer === "software") Module.ENV.SDL_RENDER_DRIVER = "software";

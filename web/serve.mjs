@@ -17,7 +17,7 @@ const types = {
   ".png": "image/png",
 };
 
-function fileOf(urlPath) {
+function fileOf(folder, urlPath) {
   let path;
   try {
     path = decodeURIComponent(urlPath.split("?")[0]);
@@ -25,8 +25,9 @@ function fileOf(urlPath) {
     return null;
   }
   if (path.endsWith("/")) path += "index.html";
-  const full = normalize(join(root, path));
-  return full === root || full.startsWith(root + sep) ? full : null;
+  const base = resolve(folder);
+  const full = normalize(join(base, path));
+  return full === base || full.startsWith(base + sep) ? full : null;
 }
 
 function isFile(path) {
@@ -37,9 +38,20 @@ function isFile(path) {
   }
 }
 
-export function serve(listenPort = port) {
+// Options: `files`, texts served at those paths instead of files (a test's storage.conf);
+// `cors`, let pages of any origin read (a bucket's server); `seen`, an array every request's
+// path is pushed to.
+export function serve(listenPort = port, { files = {}, cors = false, seen = null, folder = root } = {}) {
   const server = createServer((req, res) => {
-    const file = fileOf(req.url || "/");
+    const path = (req.url || "/").split("?")[0];
+    if (seen) seen.push(path);
+    if (cors) res.setHeader("Access-Control-Allow-Origin", "*");
+    if (Object.hasOwn(files, path)) {
+      res.writeHead(200, { "Content-Type": "text/plain; charset=utf-8", "Cache-Control": "no-cache" });
+      res.end(files[path]);
+      return;
+    }
+    const file = fileOf(folder, req.url || "/");
     if (!file || (req.method !== "GET" && req.method !== "HEAD") || !isFile(file)) {
       res.writeHead(file ? 404 : 400, { "Content-Type": "text/plain" });
       res.end(file ? "not found\n" : "bad path\n");
