@@ -14,6 +14,7 @@
 // changed.
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -51,7 +52,15 @@ class Redraw {
       return *this;
     }
     Digest& Add(float a, float b = 0);
-    Digest& Add(const void* pointer) { return Add(reinterpret_cast<std::uintptr_t>(pointer)); }
+    // Narrower unsigned words as one (size_t and pointers are 32 bits in the browser build).
+    template <class Word,
+              class = std::enable_if_t<std::is_unsigned_v<Word> && !std::is_same_v<Word, bool>>>
+    Digest& Add(Word word) {
+      return Add(static_cast<std::uint64_t>(word));
+    }
+    Digest& Add(const void* pointer) {
+      return Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer)));
+    }
     std::uint64_t value() const { return hash_; }
 
    private:

@@ -855,6 +855,9 @@ bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH) {
                        : std::min<size_t>({jobs.size(), kMaxRasterThreads,
                                            std::max(1u, std::thread::hardware_concurrency())});
   std::vector<std::thread> helpers;
+#ifdef __EMSCRIPTEN__
+  threads = 1;  // the page has one thread
+#endif
   for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
   work();
   for (auto& helper : helpers) helper.join();
