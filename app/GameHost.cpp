@@ -20,6 +20,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/Signals.h"
 #include "engine/render/Fonts.h"
+#include "engine/runtime/AnimationFrames.h"
 #include "engine/runtime/FramePacer.h"
 #include "engine/runtime/FrameTimes.h"
 #include "engine/runtime/Runtime.h"
@@ -62,7 +63,12 @@ bool GameHost::Configure(std::string& error) {
     // Headless runs are reproducible: the wall clock moves with game time from the start.
     engine::WallClock::Set(engine::WallClock::Now());
   }
+#ifdef __EMSCRIPTEN__
+  // The browser's console has the log; a copy in the player's storage would only grow it.
+  engine::Log::OpenFile((std::filesystem::temp_directory_path() / "tankmerge.log").string());
+#else
   engine::Log::OpenFile((engine::Application::StatePath() / "tankmerge.log").string());
+#endif
   engine::Log::Info("tankmerge " + engine::Application::Version() + " starting" +
                     (options_.headless ? " headless" : ""));
   engine::Log::Info("assets from " + engine::Resources::AssetsRoot().string());
@@ -222,6 +228,10 @@ class WindowLoop final : public engine::FramePacer::Loop {
     return !host_.QuitRequested();
   }
   engine::Redraw::Seen Present() override { return FrontEnd::RenderAndPresent(); }
+  // The store's checkpoint waits for the disk: it runs while the loop has nothing to do.
+  void Idle() override {
+    if (engine::KeyValueStore::WantsCheckpoint()) engine::KeyValueStore::Flush();
+  }
 
  private:
   GameHost& host_;
@@ -229,6 +239,14 @@ class WindowLoop final : public engine::FramePacer::Loop {
 }  // namespace
 
 int GameHost::RunWindow() {
+#ifdef __EMSCRIPTEN__
+  // The browser calls the turns; the loop and its pacer live as long as the page.
+  auto* pageLoop = new WindowLoop(*this);
+  auto* pagePacer = new engine::FramePacer(*pageLoop, kFrameSeconds);
+  engine::AnimationFrames::Run(*pagePacer, [this] { return !QuitRequested(); });
+  return 0;
+#else
+
   WindowLoop loop(*this);
   engine::FramePacer pacer(loop, kFrameSeconds);
   bool iconShown = false;
@@ -240,6 +258,7 @@ int GameHost::RunWindow() {
     iconShown = true;
   }
   return 0;
+#endif
 }
 
 bool GameHost::Play(std::string& error) {

@@ -5,6 +5,7 @@
 
 #include "app/GameHost.h"
 #include "app/Options.h"
+#include "app/PageProbe.h"
 
 #include "engine/platform/Application.h"
 #include "engine/platform/Signals.h"
@@ -32,6 +33,14 @@ int main(int argc, char** argv) {
     std::cout << kProductName << ' ' << engine::Application::Version() << '\n';
     return 0;
   }
+#ifdef __EMSCRIPTEN__
+  // In the browser main returns while the game goes on in the page's animation frames: the host
+  // stays for the page's whole life.
+  auto* host = new GameHost(std::move(*options));
+  PageProbe::Attach(*host);
+  return host->Main();
+#else
   GameHost host(std::move(*options));
   return host.Main();
+#endif
 }

@@ -104,6 +104,8 @@ int TankUI::GetMaxTankProduceGold() const {
 }
 
 void TankUI::SetStageInfo() {
+  // The board's start writes each slot's record again: one commit, not twelve.
+  engine::StoreTransaction start;
   for (size_t p = 0; p < stageList.size(); ++p) {
     const int stageID = static_cast<int>(p) + 1;
     const int stored = RecordData::GetStageTank(stageID);

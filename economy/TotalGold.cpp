@@ -63,9 +63,24 @@ void TotalGold::AddGold(int num) {
   }
 }
 
+void TotalGold::StoreTotal(int total) {
+  if (engine::StoreTransaction::Depth() > 0) {
+    GameData::SetTotalGold(total);
+    unsaved.reset();
+  } else {
+    unsaved = total;
+  }
+}
+
+void TotalGold::LateUpdate() {
+  if (!unsaved) return;
+  GameData::SetTotalGold(*unsaved);
+  unsaved.reset();
+}
+
 void TotalGold::UpdateGold() {
   if (numTxt) numTxt->text = std::to_string(_totalGold);
-  GameData::SetTotalGold(_totalGold);
+  StoreTotal(_totalGold);
   _totalGold = SaturatingInt::Add(_totalGold, GameConst::GoldNativeVal);
 }
 
@@ -107,7 +122,12 @@ void TotalGold::Start() {
 
 void TotalGold::OnDestroy() {
   // The purse stores one beat behind; a rebuild keeps the total to the coin.
-  if (engine::Application::IsSceneRebuild()) GameData::SetTotalGold(_totalGold);
+  if (engine::Application::IsSceneRebuild()) {
+    GameData::SetTotalGold(_totalGold);
+  } else {
+    LateUpdate();
+  }
+  unsaved.reset();
 }
 
 void TotalGold::PayOfflineGold() {

@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,8 +14,13 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Display.h"
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <dlfcn.h>
+#endif
+
 namespace engine {
 
+#if defined(SDL_VIDEO_DRIVER_X11)
 namespace {
 std::atomic<bool> lost{false};
 std::thread::id windowThread;
@@ -89,5 +93,16 @@ bool X11Connection::ServerSize(SDL_Window* window, int& width, int& height) {
   height = static_cast<int>(h);
   return true;
 }
+
+#else
+// An SDL without X11 (the browser edition): there is no X connection to watch or ask.
+void X11Connection::Watch() {}
+bool X11Connection::Lost() {
+  return false;
+}
+bool X11Connection::ServerSize(SDL_Window*, int&, int&) {
+  return false;
+}
+#endif
 
 }  // namespace engine

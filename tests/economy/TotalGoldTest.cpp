@@ -10,6 +10,7 @@
 
 #include "economy/TotalGold.h"
 #include "engine/core/Object.h"
+#include "engine/store/StoreTransaction.h"
 #include "tests/economy/MainScreenFixture.h"
 #include "widgets/CommonFunc.h"
 
@@ -195,12 +196,21 @@ TEST_F(TotalGoldTest, SpendingAndEarningRunTheBeatsStepWhileThePurseIsShown) {
 
   TotalGold::CostGold(500);
   EXPECT_EQ(Shown(), std::to_string(shown - 500 + 10));
+  EXPECT_EQ(StoredGold(), shown);  // outside an action the purse stores at the frame's end
+  Frames(1);
   EXPECT_EQ(StoredGold(), shown - 500 + 10);
   EXPECT_EQ(TotalGold::totalGold(), shown - 500 + 20);
 
   TotalGold::AddGold(100);
   EXPECT_EQ(Shown(), std::to_string(shown - 500 + 20 + 100));
   EXPECT_EQ(TotalGold::totalGold(), shown - 500 + 20 + 100 + 10);
+
+  // Inside an action, the total is stored with the action.
+  {
+    engine::StoreTransaction purchase;
+    TotalGold::CostGold(20);
+    EXPECT_EQ(StoredGold(), shown - 500 + 20 + 100 + 10 - 20);
+  }
 }
 
 TEST_F(TotalGoldTest, WithoutItsDisplayThePurseStoresItsTotalAsItIs) {
