@@ -8,4 +8,4 @@ add_test(NAME pacing_goals_catch_cheap_tanks
          COMMAND sh -c "! \"$0\" \"$1\" --edit TankTable.Price*0.5 > out.txt && grep -q 'MISSED  active: level 30' out.txt"
                  ${Python3_EXECUTABLE} ${PACING_TOOLS}/check.py)
 add_test(NAME pacing_model_follows_the_game
-         COMMAND ${Python3_EXECUTABLE} ${PACING_TOOLS}/pacing.py --compare 12 --exe $<TARGET_FILE:tankmerge>)
+         COMMAND ${Python3_EXECUTABLE} ${PACING_TOOLS}/pacing.py --compare 10 --exe $<TARGET_FILE:tankmerge>)

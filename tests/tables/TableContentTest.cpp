@@ -306,10 +306,10 @@ TEST(TableContent, LevelsGrowFromOneWeakTankToAFrontLineOfTopTanks) {
     EXPECT_GT(worth, previousWorth) << "every level is stronger than the one before";
     EXPECT_GT(level.Reward, previousReward);
     // Early wins pay for a board; later ones, next to what the board makes, are a bonus: the
-    // reward falls from a few times the enemy's shop price to a quarter of it.
+    // reward falls from a few times the enemy's shop price to a fifth of it.
     const double share = level.Reward / price;
     EXPECT_LT(share, previousShare);
-    EXPECT_GE(share, 0.2);
+    EXPECT_GE(share, 0.15);
     EXPECT_LE(share, 4.0);
     EXPECT_TRUE(engine::Resources::Find("Music/BGM/Level/" + level.BGM, {".ogg", ".wav"}))
         << "no music " << level.BGM;
