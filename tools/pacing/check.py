@@ -88,7 +88,7 @@ def goals(tables):
         share = r.advert_share()
         out.append(("%s: adverts under a fifth of the income at every stage" % r.model.name,
                     share < ADVERT_SHARE, "at most %.0f%%" % (100 * share)))
-    stars = sum(3 if s <= 60 else 2 if s <= 120 else 1 for s in active.g.best.values())
+    stars = active.g.stars()
     left = []
     if stars < 90:
         left.append("%d of 90 stars" % stars)

@@ -173,6 +173,12 @@ class RealGame:
     def begin_look(self):
         self.clear_screen()
 
+    def medals(self):
+        return [i for i in range(1, 19) if self.store.get("MedalFinish%d" % i, 0) > 0]
+
+    def stars(self):
+        return sum(self.store.get("LevelStar%d" % i, 0) for i in range(1, len(self.t.levels) + 1))
+
     def clear_screen(self):
         """Closes what stands over the game: guide steps, medal popups, notices' prompts."""
         for _ in range(30):
@@ -446,8 +452,6 @@ def main():
     finally:
         game.quit()
     print("\n".join(result.lines()))
-    print("          medals " + " ".join(
-        str(i) for i in range(1, 19) if game.store.get("MedalFinish%d" % i, 0) > 0))
 
 
 if __name__ == "__main__":

@@ -42,6 +42,7 @@ class Player:
         self.margin = {}
         self.log = []  # (time, level index won)
         self.samples = []  # (time, income dict copy)
+        self.medals = {}  # medal -> time it was first seen
 
     # --- the board
     def merge_pairs(self):
@@ -182,6 +183,7 @@ class Player:
                 g.wait(self.m.look)
                 if g.now >= next_sample:
                     self.samples.append((g.now, dict(g.income)))
+                    self.note_medals()
                     next_sample = g.now + 300
             else:
                 opened = dict(g.income)
@@ -192,7 +194,13 @@ class Player:
                 self.end_session()
                 played = dict(g.income)
                 self.samples.append((g.now, played))
+                self.note_medals()
                 g.close_for(DAY - (g.now - start))
                 self.sessions.append((opened, played, dict(g.income)))
         self.samples.append((g.now, dict(g.income)))
+        self.note_medals()
         return g.last_pass >= goal
+
+    def note_medals(self):
+        for medal in self.g.medals():
+            self.medals.setdefault(medal, self.g.now)

@@ -59,6 +59,10 @@ class Result:
             out.append(diff(a, b))
         return out
 
+    def stage_bounds(self, count=10):
+        end = self.p.samples[-1][0]
+        return [(end * k / count, end * (k + 1) / count) for k in range(count)]
+
     def advert_share(self):
         worst = 0
         for d in self.stages():
@@ -98,14 +102,27 @@ class Result:
         out = []
         out.append("%-9s " % self.model.name + "  ".join(
             "L%d %s" % (l, fmt(self.at(l))) for l in (1, 5, 10, 20, 30)) +
-            "   wins %d losses %d" % (g.wins, g.losses))
+            "   wins %d losses %d, stars %d of %d" % (g.wins, g.losses, g.stars(),
+                                                    3 * self.levels))
         total = sum(g.income.get(k, 0) for k in SOURCES)
-        out.append("          income " + ", ".join(
-            "%s %.0f%%" % (k, 100.0 * g.income.get(k, 0) / total) for k in SOURCES))
+        share = {k: g.income.get(k, 0) for k in SOURCES}
+        share["board"] += share.pop("purse")  # the purse's own beat is the main screen's too
+        out.append("          income: " + ", ".join(
+            "%s %.0f%%" % (k, 100.0 * v / total) for k, v in share.items()))
         hold, level = self.longest_hold()
         if hold is not None:
             out.append("          longest level: %s (level %d); adverts at most %.0f%% of a stage" %
                        (fmt(hold), level, 100 * self.advert_share()))
+        rates = []
+        for d, (lo, hi) in zip(self.stages(), self.stage_bounds()):
+            earned = sum(d.get(k, 0) for k in SOURCES)
+            span = (hi - lo) if not self.model.session else (hi - lo) / DAY
+            rates.append("%.0f" % (earned / max(span, 1e-9)))
+        out.append("          gold per %s, by tenths of the campaign: %s" % (
+            "day" if self.model.session else "second", " ".join(rates)))
+        if self.p.medals:
+            out.append("          medals: " + ", ".join(
+                "%d at %s" % (m, fmt(t)) for m, t in sorted(self.p.medals.items(), key=lambda x: x[1])))
         if self.model.session and len(self.p.sessions) > 1:
             out.append("          offline gold and interest against a session's earnings, by fifths "
                        "of the campaign: " + " ".join(

@@ -146,6 +146,13 @@ class ModelGame:
     def begin_look(self):
         """Nothing stands over the model's screen."""
 
+    def medals(self):
+        """The model keeps no medals; the real game's records show them."""
+        return []
+
+    def stars(self):
+        return sum(stars(s) for s in self.best.values())
+
     # --- what a player sees
     def top_level(self):
         return max([n for n in self.board + self.formation if n] + [0] +
