@@ -180,7 +180,7 @@ class RealGame:
         return sum(self.store.get("LevelStar%d" % i, 0) for i in range(1, len(self.t.levels) + 1))
 
     def clear_screen(self):
-        """Closes what stands over the game: guide steps, medal popups, notices' prompts."""
+        """Closes what stands over the game: guide steps and medal popups."""
         for _ in range(30):
             self.look_at()
             if self.find("NewbieUI"):
@@ -214,7 +214,7 @@ class RealGame:
 
     def show_shop_item(self, n):
         """Swipes the shop bar until the entry is on screen, as a player's thumb would."""
-        half = 540 - 95  # an entry wholly inside the screen
+        half = 540 - 95  # an entry wholly inside the default 1080-wide screen
         for _ in range(6):
             if self.shop_x is None:
                 self.shop_positions()

@@ -8,10 +8,11 @@
 At every look the player collects matured investments, watches an advert when the last one is
 at least ADVERT_GAP old, merges equal tanks, buys the best tank it can afford into free slots,
 and attacks the next level when its formation, as the badges read, is clearly stronger than the
-enemy's. A daily player invests what it holds at the end of a session in the one-day bond; the
-others invest only gold they cannot use (a board of top tanks and nothing to fight)."""
+enemy's. A daily player saves what it earns in the last minutes of a session and puts it into
+the one-day bond as it leaves; the others invest only gold they cannot use (a board of top tanks
+and nothing to fight)."""
 
-from rules import BOARD_SLOTS, DAY, MAX_TANK, worth
+from rules import DAY, MAX_TANK, worth
 
 ADVERT_GAP = 300  # at most one advert every five minutes
 SAVING = 300  # a daily player's last five minutes: it keeps what it earns to invest it
@@ -20,6 +21,8 @@ MARGIN_STEP = 0.3  # a lost battle makes the player that much more careful on th
 
 
 class Model:
+    """A rhythm of play."""
+
     def __init__(self, name, look, session=None):
         self.name = name
         self.look = look  # seconds between looks while the game is open
@@ -33,6 +36,8 @@ MODELS = [ACTIVE, IDLE, DAILY]
 
 
 class Player:
+    """The greedy player, on a game that offers the operations of rules.ModelGame."""
+
     def __init__(self, game, model, levels):
         self.g = game
         self.m = model
@@ -40,7 +45,7 @@ class Player:
         # A person takes the first advert a few minutes in, not at the first look.
         self.last_advert = 0
         self.margin = {}
-        self.log = []  # (time, level index won)
+        self.log = []  # (time, level won), every win
         self.samples = []  # (time, income dict copy)
         self.medals = {}  # medal -> time it was first seen
 

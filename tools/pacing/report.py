@@ -1,5 +1,4 @@
 """The pacing report of the player models on the fast rules (see pacing.py for the real game)."""
-import sys
 from rules import ModelGame, load_tables, DAY
 from players import MODELS, Player
 

@@ -1,7 +1,8 @@
 """A fast model of the game's rules for the pacing tools: the purse, the board's production
 beat, the shop, enlisting and the formation, the battle, investment plans, adverts and offline
-gold. It runs a campaign in well under a second, where the real game headless takes minutes; the
-pacing simulator (pacing.py) checks it against the real game level by level."""
+gold. It runs a campaign in well under a second, where the real game headless takes about a
+minute; the pacing simulator (pacing.py --compare) checks it against the real game level by
+level."""
 
 import json
 import os
@@ -105,7 +106,8 @@ def fight(tables, mine, enemy):
                     continue
                 for target in PRIORITY[(slot - 1) % 3]:
                     if hp[1 - side][target] > 0:
-                        shots.append((1 - side, target, tables.tanks[ids[side][slot - 1]]["Hit"] * mult))
+                        hit = tables.tanks[ids[side][slot - 1]]["Hit"]
+                        shots.append((1 - side, target, hit * mult))
                         break
         for side, target, damage in shots:
             if hp[side][target] > 0:
@@ -136,9 +138,7 @@ class ModelGame:
         self.invest = {}  # plan -> (gold, start)
         self.income = {"board": 0, "battle": 0, "invest": 0, "offline": 0, "advert": 0, "purse": 0}
         self.last_login = 0.0
-        self.open = True
-        self._beat_phase = 0.0  # time of the run's start: beats fall at start + 3k
-        self.run_start = 0.0
+        self.run_start = 0.0  # the production beat counts from the start of a run
         # The main guide buys the first two tanks.
         self.buy(1, guide=True)
         self.buy(1, guide=True)
@@ -152,11 +152,6 @@ class ModelGame:
 
     def stars(self):
         return sum(stars(s) for s in self.best.values())
-
-    # --- what a player sees
-    def top_level(self):
-        return max([n for n in self.board + self.formation if n] + [0] +
-                   [n for n in range(1, MAX_TANK + 1) if self.inventory[n] > 0])
 
     # --- the purse
     def _pay(self, amount, source):

@@ -1,46 +1,81 @@
-"""Tries table variants on the fast model: python3 tune.py prod price reward [rate1]."""
-import copy, sys, itertools
-from rules import load_tables, Tables
-from report import Result, fmt
-from players import MODELS
+#!/usr/bin/env python3
+"""Shapes the tanks' production and prices and the levels' rewards from six numbers, shows the
+pacing goals on the fast model, and with --write puts the numbers into the table sources.
 
-def sig2(x):
-    from math import floor, log10
-    if x < 100: return int(round(x))
-    e = 10 ** (floor(log10(x)) - 1)
-    return int(round(x / e) * e)
+    tools/pacing/tune.py PRODUCE1 GROWTH PRICE1 PRICE_GROWTH REWARD REWARD_POWER [--write]
 
-def variant(base, p1, g, c1, h, reward, rate=None, rexp=1.0, level1=(0, 1, 0, 0, 0, 0, 0, 0, 0)):
-    t = copy.deepcopy(base)
-    for n, r in t.tanks.items():
-        r["Produce"] = sig2(p1 * g ** (n - 1))
-        r["Price"] = sig2(c1 * h ** (n - 1))
-    if level1:
-        for i, n in enumerate(level1):
-            t.levels[0]["Tank%d" % (i + 1)] = n
-    for i, r in enumerate(t.levels):
-        r["Reward"] = sig2(reward * sum(t.tanks[n]["Price"] for n in t.enemy(i) if n) ** rexp)
-    if rate is not None:
-        t.plans[1]["Rate"] = rate
-    if level1:
-        for i, n in enumerate(level1):
-            t.levels[0]["Tank%d" % (i + 1)] = n
+Tank n makes PRODUCE1 x GROWTH^(n-1) a beat and costs PRICE1 x PRICE_GROWTH^(n-1); a level pays
+REWARD x (its enemy formation's shop price)^REWARD_POWER; all rounded to two significant
+digits. The committed tables are `6 1.5 300 2.4 16 0.7`. After --write, rebuild the spreadsheets
+and assets (Assets/LocalizeInfo/Balance.md)."""
+
+import argparse
+import copy
+import math
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from check import goals  # noqa: E402
+from rules import load_tables  # noqa: E402
+
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Assets",
+                      "LocalizeInfo", "Source")
+
+
+def two_digits(x):
+    if x < 100:
+        return int(round(x))
+    unit = 10 ** (math.floor(math.log10(x)) - 1)
+    return int(round(x / unit) * unit)
+
+
+def shape(tables, produce1, growth, price1, price_growth, reward, power):
+    t = copy.deepcopy(tables)
+    for n, row in t.tanks.items():
+        row["Produce"] = two_digits(produce1 * growth ** (n - 1))
+        row["Price"] = two_digits(price1 * price_growth ** (n - 1))
+    for i, row in enumerate(t.levels):
+        cost = sum(t.tanks[n]["Price"] for n in t.enemy(i) if n)
+        row["Reward"] = two_digits(reward * cost ** power)
     return t
 
-def metrics(t):
-    out = []
-    for m in MODELS:
-        r = Result(t, m)
-        hold = r.longest_hold()[0]
-        s = "%s T30 %s L10 %s hold %s ad %.0f%%" % (m.name, fmt(r.at(30)), fmt(r.at(10)), fmt(hold), 100 * r.advert_share())
-        if m.session:
-            cb = r.coming_back()
-            worst = min(r.coming_back_stages()) if cb else 0
-            s += " back %.0f%%" % (100 * worst)
-        out.append(s)
-    return " | ".join(out)
+
+def write_sources(t):
+    """Puts the shaped numbers into the sources, keeping their layout and texts."""
+    def edit(name, values):
+        path = os.path.join(SOURCE, name + ".json")
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        rows = re.split(r'(?=\n    \{\n      "ID": )', text)
+        for k in range(1, len(rows)):
+            row_id = int(re.search(r'"ID": (\d+)', rows[k]).group(1))
+            for field, value in values(row_id).items():
+                rows[k] = re.sub(r'"%s": -?\d+' % field, '"%s": %d' % (field, value), rows[k], 1)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write("".join(rows))
+
+    edit("TankTable", lambda i: {f: t.tanks[i][f] for f in ("Produce", "Price")})
+    edit("LevelTable", lambda i: {"Reward": t.levels[i - 1]["Reward"]})
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    for name in ("produce1", "growth", "price1", "price_growth", "reward", "power"):
+        ap.add_argument(name, type=float)
+    ap.add_argument("--write", action="store_true")
+    a = ap.parse_args()
+    t = shape(load_tables(), a.produce1, a.growth, a.price1, a.price_growth, a.reward, a.power)
+    print("produce", [t.tanks[n]["Produce"] for n in sorted(t.tanks)])
+    print("price  ", [t.tanks[n]["Price"] for n in sorted(t.tanks)])
+    print("reward ", [row["Reward"] for row in t.levels])
+    for label, ok, figure in goals(t):
+        print("%s  %s: %s" % ("ok    " if ok else "MISSED", label, figure))
+    if a.write:
+        write_sources(t)
+
 
 if __name__ == "__main__":
-    base = load_tables()
-    args = [float(a) for a in sys.argv[1:]]
-    print(metrics(variant(base, *args)))
+    main()
