@@ -77,9 +77,9 @@ TEST_F(BattlePlay, AFormationWinsLevelOneAndTheRecordsShowIt) {
   EXPECT_EQ(after.value("LevelStar1", 0), 3);
   EXPECT_EQ(after.value("LastPassLevel", 0), 1);
   EXPECT_EQ(after.value("LevelWinCount", 0), 1);
-  // 20 s of the purse's beat (10 a second) and the level's reward of 870.
-  EXPECT_GE(Gold(after) - Gold(before), 870 + 10 * 18);
-  EXPECT_LE(Gold(after) - Gold(before), 870 + 10 * 22);
+  // 20 s of the purse's beat (10 a second) and the level's reward of 1000.
+  EXPECT_GE(Gold(after) - Gold(before), 1000 + 10 * 18);
+  EXPECT_LE(Gold(after) - Gold(before), 1000 + 10 * 22);
   // No tank was lost.
   EXPECT_EQ(after.value("buzhengstage1", 0), 6);
   EXPECT_EQ(after.value("buzhengstage3", 0), 6);
