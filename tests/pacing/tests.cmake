@@ -5,7 +5,9 @@ set(PACING_TOOLS ${CMAKE_SOURCE_DIR}/tools/pacing)
 add_test(NAME pacing_goals COMMAND ${Python3_EXECUTABLE} ${PACING_TOOLS}/check.py)
 # Tanks at half price end the campaign in half the time: the check must say so.
 add_test(NAME pacing_goals_catch_cheap_tanks
-         COMMAND sh -c "! \"$0\" \"$1\" --edit TankTable.Price*0.5 > out.txt && grep -q 'MISSED  active: level 30' out.txt"
+         COMMAND sh -c "out=$(\"$0\" \"$1\" --edit TankTable.Price*0.5); rc=$?; [ $rc -eq 1 ] &&
+                        printf '%s\\n' \"$out\" | grep -q 'MISSED  active: level 30'"
                  ${Python3_EXECUTABLE} ${PACING_TOOLS}/check.py)
 add_test(NAME pacing_model_follows_the_game
-         COMMAND ${Python3_EXECUTABLE} ${PACING_TOOLS}/pacing.py --compare 10 --exe $<TARGET_FILE:tankmerge>)
+         COMMAND ${Python3_EXECUTABLE} ${PACING_TOOLS}/pacing.py --compare 10
+                 --exe $<TARGET_FILE:tankmerge>)

@@ -225,7 +225,9 @@ class RealGame:
             if len(seen) < 2:
                 return False
             a, b = seen[0], seen[-1]
-            self.drag("//ShopItem%d" % (b if x > half else a), "//ShopItem%d" % (a if x > half else b))
+            # The right-most entry seen to the left-most moves the row left, and back.
+            grab, drop = (b, a) if x > half else (a, b)
+            self.drag("//ShopItem%d" % grab, "//ShopItem%d" % drop)
             self.shop_x = None
         return False
 

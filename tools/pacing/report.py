@@ -120,11 +120,11 @@ class Result:
         out.append("          gold per %s, by tenths of the campaign: %s" % (
             "day" if self.model.session else "second", " ".join(rates)))
         if self.p.medals:
-            out.append("          medals: " + ", ".join(
-                "%d at %s" % (m, fmt(t)) for m, t in sorted(self.p.medals.items(), key=lambda x: x[1])))
+            first = sorted(self.p.medals.items(), key=lambda x: x[1])
+            out.append("          medals: " + ", ".join("%d at %s" % (m, fmt(t)) for m, t in first))
         if self.model.session and len(self.p.sessions) > 1:
-            out.append("          offline gold and interest against a session's earnings, by fifths "
-                       "of the campaign: " + " ".join(
+            out.append("          offline gold and interest against a session's earnings, "
+                       "by fifths of the campaign: " + " ".join(
                            "%.0f%%" % (100 * s) for s in self.coming_back_stages()))
         return out
 
