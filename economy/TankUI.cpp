@@ -7,6 +7,7 @@
 #include "base/DDD.h"
 #include "base/GameConst.h"
 #include "base/RecordKey.h"
+#include "economy/UnlockMoment.h"
 #include "engine/assets/BehaviourRegistry.h"
 #include "engine/store/StoreTransaction.h"
 #include "engine/tween/Tween.h"
@@ -70,6 +71,12 @@ void TankUI::AllInFight(CallBackEvent callBack) {
                  {});
 }
 
+void TankUI::OnBtnConvertClick() {
+  // The enlist button takes drags; a tap on it is told so.
+  SoundTool::PlayClick();
+  NotifyUI::Show(GameL::Text("T00029"), 1);
+}
+
 void TankUI::OnBtnAllInFight() {
   AllInFight({});
 }
@@ -107,7 +114,7 @@ void TankUI::SetStageInfo() {
                   "- not a tank ID, the slot stays empty");
       continue;
     }
-    stageList[p]->AddTank(stored);
+    if (stageList[p]->AddTank(stored)) UnlockMoment::RememberHeld(stored);
   }
 }
 
@@ -132,5 +139,6 @@ void TankUI::Reflect(engine::Fields<TankUI>& f) {
   f.RefList("stageList", &TankUI::stageList)
       .Ref("dragRoot", &TankUI::dragRoot)
       .Ref("dragFightFinish", &TankUI::dragFightFinish)
-      .Handler("OnBtnAllInFight", &TankUI::OnBtnAllInFight);
+      .Handler("OnBtnAllInFight", &TankUI::OnBtnAllInFight)
+      .Handler("OnBtnConvertClick", &TankUI::OnBtnConvertClick);
 }

@@ -44,13 +44,16 @@ class TotalGold : public engine::Behaviour {
   void PlayNum();
 
   void Awake() override;
-  // Tells the player what the time away paid, once, over the purse.
+  // Tells the player what the time away paid, or what a clock moved back took, once, over the
+  // purse.
   void Start() override;
   void OnDestroy() override;
 
   static constexpr const char* OfflineNoticeKey = "T00023";
+  static constexpr const char* ClockBackNoticeKey = "T00031";
   static constexpr float OfflineNoticeSeconds = 3;
-  // What this start paid for the days away; nothing once told.
+  // What this start paid for the days away (both negative when the clock moved back and gold
+  // was taken); nothing once told.
   std::int64_t offlineDays = 0;
   int offlineGold = 0;
 

@@ -105,10 +105,11 @@ TEST_F(BattlePlay, AFormationWinsLevelOneAndTheRecordsShowIt) {
 }
 
 TEST_F(BattlePlay, AWeakFormationLosesAndItsDestroyedTanksLeaveTheFormation) {
+  // Two tanks of the first level against the three of level 2: outgunned every volley.
   auto r = Play(
       "set buzhengstage2 1\n"
       "set buzhengstage5 1\n"
-      "set LastPassLevel 1\n"  // two first tanks against the three of level 2
+      "set LastPassLevel 1\n"
       "restart\n"
       "frames 2\n" +
       IntoLevel(2) +
