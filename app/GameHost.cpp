@@ -145,10 +145,12 @@ void GameHost::EndRun() {
 }
 
 void GameHost::RebuildSceneIfAsked() {
-  if (!engine::Application::TakeSceneRebuildRequest()) return;
+  std::function<void()> beforeBuild;
+  if (!engine::Application::TakeSceneRebuildRequest(&beforeBuild)) return;
   // The store stays open: the new scene reads the board, the purse and the timers back from it.
   engine::Application::SetSceneRebuild(true);
   engine::Runtime::Reset();
+  if (beforeBuild) beforeBuild();
   const std::string scene = SceneToLoad();
   if (!engine::Templates::Instantiate(scene, nullptr)) {
     engine::Log::Warning("cannot rebuild the scene '" + scene + "' (see the log above)");
@@ -326,15 +328,6 @@ std::string Described(const SaveCode::Summary& s) {
          ", highest level " + std::to_string(s.highestLevel) + ", levels won " +
          std::to_string(s.levelsWon) + ")";
 }
-
-std::string LocalStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
 }  // namespace
 
 int GameHost::MoveRecords() {
@@ -380,11 +373,11 @@ int GameHost::MoveRecords() {
       code = 2;
     } else {
       // What the player had stays beside the records, so even this can be undone.
-      const auto kept = engine::Application::PersistentDataPath() /
-                        ("records-before-import-" + LocalStamp() + ".txt");
-      if (!(std::ofstream(kept) << SaveCode::OfStore() << "\n")) {
-        std::cerr << "tankmerge: cannot keep the records before the import in " << kept.string()
-                  << "; they are unchanged\n";
+      std::filesystem::path kept;
+      std::string keepError;
+      if (!SaveCode::KeepStore("records-before-import", kept, keepError)) {
+        std::cerr << "tankmerge: cannot keep the records before the import (" << keepError
+                  << "); they are unchanged\n";
         code = 2;
       } else {
         SaveCode::ReplaceStore(records);

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <fstream>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "base/RecordKey.h"
+#include "engine/platform/Application.h"
 
 namespace {
 constexpr std::string_view kPrefix = "TMSAVE";
@@ -84,13 +87,17 @@ std::string SaveCode::Write(const Records& records) {
   return head + "." + Checksum(head);
 }
 
-bool SaveCode::Read(std::string_view code, Records& records, std::string& error) {
+bool SaveCode::Read(std::string_view code, Records& records, std::string& error, Fault* fault) {
+  Fault ignored = Fault::None;
+  Fault& why = fault ? *fault : ignored;
+  why = Fault::None;
   while (!code.empty() && (code.back() == '\n' || code.back() == '\r' || code.back() == ' ')) {
     code.remove_suffix(1);
   }
   while (!code.empty() && code.front() == ' ') code.remove_prefix(1);
   if (!code.starts_with(kPrefix)) {
     error = "this is not a save code of this game";
+    why = Fault::Foreign;
     return false;
   }
   const std::size_t firstDot = code.find('.');
@@ -100,26 +107,31 @@ bool SaveCode::Read(std::string_view code, Records& records, std::string& error)
   for (char c : versionText) {
     if (c < '0' || c > '9' || version > 1000) {
       error = "this is not a save code of this game";
+      why = Fault::Foreign;
       return false;
     }
     version = version * 10 + (c - '0');
   }
   if (firstDot == std::string_view::npos || versionText.empty()) {
     error = "the save code is cut short";
+    why = Fault::CutShort;
     return false;
   }
   if (version > kVersion) {
     error = "the save code comes from a newer version of the game (save codes of version " +
             std::to_string(version) + "; this one reads version " + std::to_string(kVersion) + ")";
+    why = Fault::Newer;
     return false;
   }
   if (lastDot == firstDot || code.size() - lastDot - 1 != 16) {
     error = "the save code is cut short";
+    why = Fault::CutShort;
     return false;
   }
   const std::string_view head = code.substr(0, lastDot);
   if (Checksum(head) != code.substr(lastDot + 1)) {
     error = "the save code is damaged: it was cut short or changed";
+    why = Fault::Damaged;
     return false;
   }
   std::string text;
@@ -127,6 +139,7 @@ bool SaveCode::Read(std::string_view code, Records& records, std::string& error)
   if (!FromBase64(head.substr(firstDot + 1), text) ||
       !(all = nlohmann::json::parse(text, nullptr, false)).is_object()) {
     error = "the save code is damaged: it holds no records";
+    why = Fault::Damaged;
     return false;
   }
   Records read;
@@ -141,6 +154,7 @@ bool SaveCode::Read(std::string_view code, Records& records, std::string& error)
       entry.text = value.get<std::string>();
     } else {
       error = "the save code's record '" + key + "' is neither a whole number nor a text";
+      why = Fault::Damaged;
       return false;
     }
     read.push_back(std::move(entry));
@@ -151,7 +165,8 @@ bool SaveCode::Read(std::string_view code, Records& records, std::string& error)
 
 SaveCode::Summary SaveCode::Summarize(const Records& records) {
   return {IntOf(records, RecordKey::TotalGold), IntOf(records, RecordKey::LastPassLevel),
-          IntOf(records, RecordKey::LevelWinCount), records.size()};
+          IntOf(records, RecordKey::LevelWinCount), IntOf(records, RecordKey::TankUnlockedLevel),
+          records.size()};
 }
 
 std::string SaveCode::OfStore() {
@@ -159,14 +174,29 @@ std::string SaveCode::OfStore() {
 }
 
 void SaveCode::ReplaceStore(const Records& records) {
-  engine::KeyValueStore::BeginTransaction();
-  engine::KeyValueStore::DeleteAll();
-  for (const auto& r : records) {
-    if (r.isInt) {
-      engine::KeyValueStore::SetInt(r.key, r.intValue);
-    } else {
-      engine::KeyValueStore::SetString(r.key, r.text);
-    }
+  engine::KeyValueStore::ReplaceAll(records);
+}
+
+bool SaveCode::KeepStore(std::string_view name, std::filesystem::path& kept, std::string& error) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::filesystem::path folder = engine::Application::PersistentDataPath();
+  kept = folder / (std::string(name) + "-" + stamp + ".txt");
+  // Two in the same second keep both: the earlier copy may be the one the player wants.
+  for (int n = 2; std::filesystem::exists(kept); ++n) {
+    kept = folder / (std::string(name) + "-" + stamp + "-" + std::to_string(n) + ".txt");
   }
-  engine::KeyValueStore::CommitTransaction();
+  std::ofstream out(kept, std::ios::trunc);
+  out << OfStore() << "\n";
+  out.flush();
+  if (!out) {
+    error = "cannot write " + kept.string();
+    std::error_code ignored;
+    std::filesystem::remove(kept, ignored);
+    return false;
+  }
+  return true;
 }

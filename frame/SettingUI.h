@@ -1,10 +1,14 @@
 #pragma once
 // The settings window: one switch for all of the game's sound, stored at every press so the next
 // start applies it; the language of the game, which builds the main screen again in the chosen
-// one; and the application's version.
+// one; the application's version; and the saves panel, where the player copies the progress as a
+// save code, loads one from the clipboard, or starts over. A load or a start over first keeps the
+// progress before it in a file of the data folder, then builds the scene again on the new records.
+#include <string_view>
 #include <vector>
 
 #include "base/LanguageType.h"
+#include "base/SaveCode.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/Text.h"
@@ -22,6 +26,10 @@ class SettingUI : public WindowSingleton<SettingUI> {
   engine::Handle<engine::Text> languageNoteTxt;
   // The Simplified, Traditional and English buttons, in that order.
   std::vector<engine::Handle<engine::GameObject>> languageBtns;
+  // The saves panel over the settings, closed until its button is pressed.
+  engine::Handle<engine::GameObject> savesPanel;
+  // The saves button's label, then the panel's title, its note and its three buttons' labels.
+  std::vector<engine::Handle<engine::Text>> savesTexts;
 
   // Shows the faces of the stored sound setting, then the window.
   void ShowUI() override;
@@ -38,6 +46,18 @@ class SettingUI : public WindowSingleton<SettingUI> {
   // Stores the choice; a language other than the run's rebuilds the scene in it.
   void ChooseLanguage(LanguageType language);
 
+  void OnBtnSaves();
+  void OnBtnSavesBack();
+  // The whole record store as one line on the clipboard.
+  void OnBtnCopyCode();
+  // The clipboard's code: refused with a notice, or shown in a prompt that asks before the load.
+  void OnBtnLoadCode();
+  // Asks, then clears the progress; the sound and language settings stay.
+  void OnBtnStartOver();
+  // Keeps the progress now in "<keptName>-<time>.txt", then rebuilds the scene on `records`;
+  // a notice, and nothing changed, when the progress cannot be kept or saved.
+  static void ReplaceProgress(std::string_view keptName, SaveCode::Records records);
+
   void Start() override;
 
   static void Reflect(engine::Fields<SettingUI>& f);
@@ -47,4 +67,5 @@ class SettingUI : public WindowSingleton<SettingUI> {
   // Silences or frees the game's sound and stores the choice.
   static void ApplyMute(bool isMute);
   void ShowLanguage();
+  void ShowSavesTexts();
 };

@@ -38,6 +38,7 @@ struct ApplicationState {
   bool sceneRebuild = false;
   bool headless = true;
   std::string clipboard;
+  std::function<void()> beforeRebuild;
   std::function<void()> beforeLeaving;
 };
 
@@ -309,12 +310,22 @@ void Application::Leave(std::string_view line, int code) {
   _exit(code);
 }
 
-void Application::RequestSceneRebuild() {
+void Application::RequestSceneRebuild(std::function<void()> beforeBuild) {
   State().rebuildRequested = true;
+  // A later request in the same frame keeps the earlier one's step as well.
+  if (beforeBuild) {
+    auto earlier = std::move(State().beforeRebuild);
+    State().beforeRebuild = [earlier = std::move(earlier), step = std::move(beforeBuild)] {
+      if (earlier) earlier();
+      step();
+    };
+  }
   Log::Info("scene rebuild requested");
 }
 
-bool Application::TakeSceneRebuildRequest() {
+bool Application::TakeSceneRebuildRequest(std::function<void()>* beforeBuild) {
+  auto step = std::exchange(State().beforeRebuild, {});
+  if (beforeBuild) *beforeBuild = std::move(step);
   return std::exchange(State().rebuildRequested, false);
 }
 

@@ -54,9 +54,12 @@ class Application {
   [[noreturn]] static void Leave(std::string_view line, int code);
 
   // The frame loop builds the scene again, from the store, as a start does, once the frame that
-  // asked has ended (a change of language rebuilds every window in the new one).
-  static void RequestSceneRebuild();
-  static bool TakeSceneRebuildRequest();
+  // asked has ended (a change of language rebuilds every window in the new one). `beforeBuild`
+  // runs between the old scene's teardown and the new one's build, once the old scene has
+  // stored what it holds, so that what it changes is what the new scene reads.
+  static void RequestSceneRebuild(std::function<void()> beforeBuild = {});
+  // True once for each request; the request's step moves to `beforeBuild` when given.
+  static bool TakeSceneRebuildRequest(std::function<void()>* beforeBuild = nullptr);
   // Set by the frame loop while it tears down and builds a scene for such a request, and kept
   // until the next start: a rebuild is not a start of the game.
   static void SetSceneRebuild(bool rebuild);
