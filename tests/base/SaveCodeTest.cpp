@@ -70,28 +70,33 @@ TEST(SaveCode, ACutAlteredForeignOrNewerCodeIsRefusedWithWhy) {
   struct Case {
     std::string code;
     const char* why;
+    SaveCode::Fault fault;
   } cases[] = {
-      {"", "not a save code"},
-      {"hello", "not a save code"},
-      {"TMSAVEx.abcd.0123456789abcdef", "not a save code"},
-      {code.substr(0, code.size() / 2), "cut short"},
-      {code.substr(0, code.size() - 1), "cut short"},
-      {code.substr(0, 7), "cut short"},
-      {altered, "damaged"},
-      {code.substr(0, code.size() - 1) + (code.back() == '0' ? "1" : "0"), "damaged"},
-      {newer, "newer version"},
+      {"", "not a save code", SaveCode::Fault::Foreign},
+      {"hello", "not a save code", SaveCode::Fault::Foreign},
+      {"TMSAVEx.abcd.0123456789abcdef", "not a save code", SaveCode::Fault::Foreign},
+      {code.substr(0, code.size() / 2), "cut short", SaveCode::Fault::CutShort},
+      {code.substr(0, code.size() - 1), "cut short", SaveCode::Fault::CutShort},
+      {code.substr(0, 7), "cut short", SaveCode::Fault::CutShort},
+      {altered, "damaged", SaveCode::Fault::Damaged},
+      {code.substr(0, code.size() - 1) + (code.back() == '0' ? "1" : "0"), "damaged",
+       SaveCode::Fault::Damaged},
+      {newer, "newer version", SaveCode::Fault::Newer},
       // Sealed with the right checksum, yet no records of this game inside.
-      {"TMSAVE1.!!!!.15555137b56b3ed2", "holds no records"},
-      {"TMSAVE1.WzFd.dc62d989ad03e369", "holds no records"},
-      {"TMSAVE1.eyJhIjoxLjV9.fc6b89428dcef2a5", "'a' is neither"},
-      {"TMSAVE1.eyJhIjp0cnVlfQ==.68409a89a01602b1", "'a' is neither"},
-      {"TMSAVE1.eyJhIjo0Mjk0OTY3Mjk2fQ==.dd3d5297bf013830", "'a' is neither"},
+      {"TMSAVE1.!!!!.15555137b56b3ed2", "holds no records", SaveCode::Fault::Damaged},
+      {"TMSAVE1.WzFd.dc62d989ad03e369", "holds no records", SaveCode::Fault::Damaged},
+      {"TMSAVE1.eyJhIjoxLjV9.fc6b89428dcef2a5", "'a' is neither", SaveCode::Fault::Damaged},
+      {"TMSAVE1.eyJhIjp0cnVlfQ==.68409a89a01602b1", "'a' is neither", SaveCode::Fault::Damaged},
+      {"TMSAVE1.eyJhIjo0Mjk0OTY3Mjk2fQ==.dd3d5297bf013830", "'a' is neither",
+       SaveCode::Fault::Damaged},
   };
   for (const Case& c : cases) {
     SaveCode::Records records = {Int("kept", 1)};
     std::string error;
-    EXPECT_FALSE(SaveCode::Read(c.code, records, error)) << c.code;
+    SaveCode::Fault fault = SaveCode::Fault::None;
+    EXPECT_FALSE(SaveCode::Read(c.code, records, error, &fault)) << c.code;
     EXPECT_NE(error.find(c.why), std::string::npos) << c.code << ": " << error;
+    EXPECT_EQ(fault, c.fault) << c.code;
     EXPECT_EQ(records.size(), 1u) << "a refused code gives nothing";
   }
 }
