@@ -8,5 +8,5 @@ target_link_libraries(storage_loopback_tests PRIVATE -Wl,--whole-archive game -W
 add_test(NAME online_s3_loopback
          COMMAND ${CMAKE_CURRENT_LIST_DIR}/s3/run-loopback-tests.sh ${CMAKE_CURRENT_BINARY_DIR}/s3
                  $<TARGET_FILE:storage_loopback_tests> $<TARGET_FILE:tankmerge>)
-set_tests_properties(online_s3_loopback PROPERTIES TIMEOUT 300
+set_tests_properties(online_s3_loopback PROPERTIES TIMEOUT 300 LABELS slow
                      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
