@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "base/LocalizeType.h"
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Image.h"

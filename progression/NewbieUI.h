@@ -7,7 +7,7 @@
 // it the firing) until it ends.
 //
 // The screens that start a guide stand below this folder: they call its check through
-// frame/GuideCheck.h on their first frame.
+// frame/Hooks.h on their first frame.
 #include <vector>
 
 #include "base/GuideStyle.h"
