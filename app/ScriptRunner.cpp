@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <istream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -177,7 +178,13 @@ bool ScriptRunner::Execute(const std::vector<std::string>& w, std::string& error
       error = "wait: '" + Unquote(w[1]) + "' is not a number of seconds";
       return false;
     }
-    Frames(std::lround(s / ScriptHost::kFrameSeconds));
+    // A count of frames the runner can step: "wait 1e308" would round to nothing.
+    const double frames = std::round(s / ScriptHost::kFrameSeconds);
+    if (!(frames < static_cast<double>(std::numeric_limits<long>::max()))) {
+      error = "wait: '" + Unquote(w[1]) + "' seconds is more frames than a run can step";
+      return false;
+    }
+    Frames(static_cast<long>(frames));
     return true;
   }
   if (cmd == "frames") {

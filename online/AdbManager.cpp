@@ -1,5 +1,7 @@
 #include "online/AdbManager.h"
 
+#include <filesystem>
+
 #include "base/DDD.h"
 #include "base/GameConst.h"
 #include "engine/core/BehaviourRegistry.h"
@@ -7,6 +9,7 @@
 #include "engine/platform/Application.h"
 #include "frame/Hooks.h"
 #include "online/AdbUI.h"
+#include "online/OnlineLimits.h"
 #include "online/OssManager.h"
 #include "widgets/CommonFunc.h"
 
@@ -28,7 +31,20 @@ std::vector<std::string> AdbManager::SplitHttpList(std::string_view text) {
   while (start <= text.size()) {
     size_t end = text.find_first_of("#\n", start);
     if (end == std::string_view::npos) end = text.size();
-    if (end > start) entries.emplace_back(text.substr(start, end - start));
+    if (end - start > OnlineLimits::MaxAdbEntryBytes) {
+      DDD::DD("kv AdbManager: an advert link is " + std::to_string(end - start) +
+              " bytes, more than " + std::to_string(OnlineLimits::MaxAdbEntryBytes) +
+              ": the list is unreadable");
+      return {};
+    }
+    if (end > start) {
+      if (entries.size() == OnlineLimits::MaxAdbEntries) {
+        DDD::DD("kv AdbManager: the advert list has more than " +
+                std::to_string(OnlineLimits::MaxAdbEntries) + " links, the rest are ignored");
+        break;
+      }
+      entries.emplace_back(text.substr(start, end - start));
+    }
     start = end + 1;
   }
   return entries;
@@ -56,21 +72,51 @@ void AdbManager::Start() {
   oss->LoadTxt(kListFile, [self](const std::string& text) {
     if (!self) return;
     for (std::string& entry : SplitHttpList(text)) self->httpList.push_back(std::move(entry));
+    self->cachedListRead_ = true;
+    if (self->listLate_) self->ServeCachedList();
   });
-  OssManager::HttpLoadFile(kListFile, kFolder, [self](bool success) {
-    if (self) self->CheckReLoadStatus(success);
-  });
+  OssManager::HttpLoadFile(
+      kListFile, kFolder,
+      [self](bool success) {
+        if (self) self->CheckReLoadStatus(success);
+      },
+      &oss->startBudget);
+}
+
+void AdbManager::ServeCachedList() {
+  adbCount = static_cast<int>(httpList.size());
+  isReLoad = !PicturesCached();
+  DDD::DD("kv AdbManager: the advert list came too late, the last run's " +
+          std::to_string(adbCount) + " serve");
+}
+
+bool AdbManager::PicturesCached() const {
+  for (size_t k = 1; k <= httpList.size(); ++k) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(OssManager::CachePath(PictureName(static_cast<int>(k))),
+                                          ec)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void AdbManager::CheckReLoadStatus(bool success) {
-  if (!success) return;
+  if (!success) {
+    OssManager* oss = OssManager::instance.get();
+    if (oss && oss->startBudget.Spent()) {
+      listLate_ = true;
+      if (cachedListRead_) ServeCachedList();
+    }
+    return;
+  }
   OssManager* oss = OssManager::instance.get();
   if (!oss) return;
   engine::Handle<AdbManager> self = SelfAs<AdbManager>();
   oss->LoadTxt(kListFile, [self](const std::string& text) {
     if (!self) return;
     std::vector<std::string> fresh = SplitHttpList(text);
-    if (IsSameList(self->httpList, fresh)) {
+    if (IsSameList(self->httpList, fresh) && self->PicturesCached()) {
       DDD::DD("kv 不需要重新加载");
       self->isReLoad = false;
     } else {
@@ -82,8 +128,10 @@ void AdbManager::CheckReLoadStatus(bool success) {
 
 void AdbManager::RequestAdb() {
   if (adbCount <= 0) return;
+  // All the downloads of this tap, the delayed ones included, share one time.
+  auto budget = std::make_shared<DownloadBudget>(OnlineLimits::ActionDownloadSeconds);
   if (isReLoad) {
-    ReLoad();
+    ReLoad(budget);
     return;
   }
   if (!imgList.empty()) {
@@ -98,11 +146,11 @@ void AdbManager::RequestAdb() {
   auto downloadStarted = std::make_shared<bool>(false);
   for (int k = 1; k <= adbCount; ++k) {
     imgList.push_back(nullptr);
-    oss->LoadImg(PictureName(k), [self, k, rd, downloadStarted](auto picture) {
+    oss->LoadImg(PictureName(k), [self, k, rd, downloadStarted, budget](auto picture) {
       if (!self) return;
       if (!picture && !*downloadStarted) {
         *downloadStarted = true;
-        self->ReLoad();
+        self->ReLoad(budget);
         return;
       }
       self->PutPicture(static_cast<size_t>(k - 1), picture);
@@ -111,42 +159,51 @@ void AdbManager::RequestAdb() {
   }
 }
 
-void AdbManager::ReLoad() {
+void AdbManager::ReLoad(Budget budget) {
   imgList.clear();
   engine::Handle<AdbManager> self = SelfAs<AdbManager>();
-  OssManager::HttpLoadFile(PictureName(1), kFolder, [self](bool success) {
-    if (!self || !success) return;
-    self->isReLoad = false;
-    if (OssManager* oss = OssManager::instance.get()) {
-      oss->LoadImg(PictureName(1), [self](auto picture) {
-        if (!self) return;
-        self->PutPicture(0, picture);
-        self->ShowAdb(0, FirstAdbCDTime);
-      });
-    }
-    // The others follow a second later, so the first advert is up before play pauses again.
-    if (CommonFunc* common = CommonFunc::instance.get()) {
-      common->WaitToDo(
-          [self] {
-            if (self) self->LoadRestPictures();
-          },
-          1.0f);
-    }
-  });
+  OssManager::HttpLoadFile(
+      PictureName(1), kFolder,
+      [self, budget](bool success) {
+        if (!self || !success) return;
+        self->isReLoad = false;
+        if (OssManager* oss = OssManager::instance.get()) {
+          oss->LoadImg(PictureName(1), [self](auto picture) {
+            if (!self) return;
+            // A picture that does not decode (or is too large) is a failed download: the next
+            // tap downloads it again, and the bad copy is gone from the cache.
+            if (!picture) self->isReLoad = true;
+            self->PutPicture(0, picture);
+            self->ShowAdb(0, FirstAdbCDTime);
+          });
+        }
+        // The others follow a second later, so the first advert is up before play pauses again.
+        if (CommonFunc* common = CommonFunc::instance.get()) {
+          common->WaitToDo(
+              [self, budget] {
+                if (self) self->LoadRestPictures(budget);
+              },
+              1.0f);
+        }
+      },
+      budget.get());
 }
 
-void AdbManager::LoadRestPictures() {
+void AdbManager::LoadRestPictures(Budget budget) {
   engine::Handle<AdbManager> self = SelfAs<AdbManager>();
   for (int k = 2; k <= adbCount; ++k) {
     if (imgList.size() < static_cast<size_t>(k)) imgList.resize(static_cast<size_t>(k));
-    OssManager::HttpLoadFile(PictureName(k), kFolder, [self, k](bool success) {
-      if (!self || !success) return;
-      if (OssManager* oss = OssManager::instance.get()) {
-        oss->LoadImg(PictureName(k), [self, k](auto picture) {
-          if (self) self->PutPicture(static_cast<size_t>(k - 1), picture);
-        });
-      }
-    });
+    OssManager::HttpLoadFile(
+        PictureName(k), kFolder,
+        [self, k](bool success) {
+          if (!self || !success) return;
+          if (OssManager* oss = OssManager::instance.get()) {
+            oss->LoadImg(PictureName(k), [self, k](auto picture) {
+              if (self) self->PutPicture(static_cast<size_t>(k - 1), picture);
+            });
+          }
+        },
+        budget.get());
   }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/assets/Sprite.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
+#include "online/DownloadBudget.h"
 
 namespace engine {
 template <class T>
@@ -35,7 +36,9 @@ class AdbManager : public engine::Behaviour {
   // the link is opened.
   static void SkipToApp(const std::string& appName, const std::string& httpPath);
 
-  // The list's entries: split on "#" and line feeds, empty entries dropped, the rest unchanged.
+  // The list's entries: split on "#" and line feeds, empty entries dropped, the rest unchanged;
+  // the first OnlineLimits::MaxAdbEntries of them. A list with an entry longer than the limit
+  // is unreadable: no entries (logged).
   static std::vector<std::string> SplitHttpList(std::string_view text);
   // True when the fresh list needs no new pictures: the same entries in the same order.
   static bool IsSameList(const std::vector<std::string>& cached,
@@ -48,9 +51,17 @@ class AdbManager : public engine::Behaviour {
   static void Reflect(engine::Fields<AdbManager>& f);
 
  private:
+  using Budget = std::shared_ptr<DownloadBudget>;
   void CheckReLoadStatus(bool success);
-  void ReLoad();
-  void LoadRestPictures();
+  // The start's list came too late: the last run's list and pictures serve this run.
+  void ServeCachedList();
+  // Whether every picture of the list is in the cache.
+  bool PicturesCached() const;
+  void ReLoad(Budget budget);
+  void LoadRestPictures(Budget budget);
   void PutPicture(size_t slot, std::shared_ptr<engine::Sprite> picture);
   void ShowAdb(size_t index, int cdTime);
+
+  bool cachedListRead_ = false;
+  bool listLate_ = false;
 };

@@ -97,19 +97,19 @@ void AdbUI::OnBtnBack() {
   engine::Handle<AdbUI> self = SelfAs<AdbUI>();
   Invoke(
       [self] {
-        if (!self || !self->rewardNumTxt) return;
+        if (!self) return;
+        // The window goes 2.3 s after the close button: counted from the rise's start, not
+        // its end.
+        self->Invoke(
+            [self] {
+              if (self) self->CloseInstance();
+            },
+            CloseDelay);
+        if (!self->rewardNumTxt) return;
         self->rewardNumTxt->gameObject()->SetActive(true);
         engine::Tween::LocalMoveY(
             engine::Handle<engine::Transform>(self->rewardNumTxt->transform()), RewardRiseY,
-            RewardRiseTime)
-            .OnComplete([self] {
-              if (self)
-                self->Invoke(
-                    [self] {
-                      if (self) self->CloseInstance();
-                    },
-                    CloseDelay);
-            });
+            RewardRiseTime);
       },
       RewardShowDelay);
 }

@@ -17,8 +17,8 @@
 class AdbUI : public WindowSingleton<AdbUI> {
  public:
   static constexpr WindowTemplate Template{"AdbUI/AdbUI", LayerType::UILayer};
-  // The reward text shows this long after the close, rises for this long, and the window goes
-  // this long after that.
+  // The reward text shows this long after the close and rises for this long; the window goes
+  // CloseDelay after the rise began, RewardShowDelay + CloseDelay after the close.
   static constexpr float RewardShowDelay = 0.3f;
   static constexpr float RewardRiseTime = 0.2f;
   static constexpr float RewardRiseY = 80.0f;

@@ -35,8 +35,15 @@ engine::Routine ReadImage(std::string location, OssManager::LoadImgBack callback
     engine::Log::Info("本地加载图片报错:" + request.error());
     co_return;
   }
-  // A file that is there but is no picture arrives as an empty picture.
-  if (callback) callback(request.Texture());
+  // A file that is there but is no picture (or one too large to decode) arrives as an empty
+  // picture, and goes: the next download of it starts from nothing, and no later read meets it.
+  std::shared_ptr<engine::Sprite> picture = request.Texture();
+  if (!picture) {
+    std::error_code ec;
+    std::filesystem::remove(request.path(), ec);
+    DDD::DD("kv OssManager: removed the cached picture that does not decode:", request.path());
+  }
+  if (callback) callback(std::move(picture));
 }
 
 }  // namespace
@@ -71,8 +78,10 @@ void OssManager::Configure(OssConfig settings) {
   engine::HttpClient::SetCaFile(config.caFile);
 }
 
-engine::ObjectStorage OssManager::Client() {
+engine::ObjectStorage OssManager::Client(long timeoutMs, size_t maxBodyBytes) {
   engine::ObjectStorage::Options options;
+  options.timeoutMs = timeoutMs;
+  options.maxBodyBytes = maxBodyBytes;
   options.endpoint = config.endPoint;
   options.accessKeyId = config.accessKeyID;
   options.accessKeySecret = config.accessKeySecret;
@@ -143,19 +152,31 @@ void OssManager::UploadingTxt(const std::string& fileName, const std::string& co
 }
 
 void OssManager::HttpLoadFile(const std::string& fileName, std::string path,
-                              CallResultEvent callback) {
+                              CallResultEvent callback, DownloadBudget* budget) {
   if (!path.empty()) path += "/";
-  LoadFile(fileName, path, std::move(callback));
+  LoadFile(fileName, path, std::move(callback), budget);
+}
+
+engine::ObjectStorage::Result OssManager::Get(const std::string& url, DownloadBudget* budget,
+                                              size_t maxBodyBytes) {
+  if (!budget) return Client(0, maxBodyBytes).GetObject(url);
+  if (budget->Spent()) {
+    engine::ObjectStorage::Result late;
+    late.error = "not tried: the time for these downloads is spent";
+    return late;
+  }
+  DownloadBudget::Use use(*budget);
+  return Client(budget->RemainingMs(), maxBodyBytes).GetObject(url);
 }
 
 void OssManager::LoadFile(const std::string& fileName, const std::string& path,
-                          CallResultEvent callback) {
+                          CallResultEvent callback, DownloadBudget* budget) {
   std::string error;
   if (!IsPlainFileName(fileName)) {
     error = "not a plain file name: " + engine::Log::Quote(fileName);
   } else {
     std::string url = PublicUrl(ObjectKey(path, fileName)) + "?" + DateTimeQuery();
-    engine::ObjectStorage::Result result = Client().GetObject(url);
+    engine::ObjectStorage::Result result = Get(url, budget);
     if (!result.ok) {
       error = result.error;
     } else if (WriteCache(CachePath(fileName), result.content, error)) {
@@ -182,10 +203,35 @@ void OssManager::GetVersionInfo(LoadTextBack ltbEvent) {
     if (ltbEvent) ltbEvent("");
     return;
   }
+  OssManager* self = instance.get();
+  DownloadBudget* budget = self ? &self->startBudget : nullptr;
+  // The last answer, kept for a start whose bucket answers too late.
+  const std::string copy = CachePath(edition + ".txt");
+  // The download stops at the limit: a longer text is not fetched, and is no text (no window).
   engine::ObjectStorage::Result result =
-      Client().GetObject(PublicUrl("config/" + edition + ".txt"));
-  if (!result.ok) DDD::DD("kv OssManager: no version text:", result.error);
-  if (ltbEvent) ltbEvent(result.ok ? result.content : std::string());
+      Get(PublicUrl("config/" + edition + ".txt"), budget, OnlineLimits::MaxVersionTextBytes);
+  if (result.tooLarge) {
+    result.error = "the version text is more than " +
+                   std::to_string(OnlineLimits::MaxVersionTextBytes) + " bytes";
+  }
+  std::string text;
+  if (result.ok) {
+    text = std::move(result.content);
+    std::string error;
+    if (!WriteCache(copy, text, error)) DDD::DD("kv OssManager: version text not kept:", error);
+  } else if (!result.tooLarge && budget && budget->Spent()) {
+    DDD::DD("kv OssManager: the version text came too late, the last one serves:", result.error);
+    engine::LocalFileRequest cached("file://" + copy);
+    cached.Send();
+    if (cached.ok() && cached.text().size() <= OnlineLimits::MaxVersionTextBytes) {
+      text = cached.text();
+    }
+  } else {
+    DDD::DD("kv OssManager: no version text:", result.error);
+    std::error_code ec;
+    std::filesystem::remove(copy, ec);
+  }
+  if (ltbEvent) ltbEvent(text);
 }
 
 void OssManager::Awake() {

@@ -13,6 +13,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
 #include "engine/net/ObjectStorage.h"
+#include "online/DownloadBudget.h"
+#include "online/OnlineLimits.h"
 #include "online/OssConfig.h"
 
 namespace engine {
@@ -37,11 +39,16 @@ class OssManager : public engine::Behaviour {
 
   static void UploadingTxt(const std::string& fileName, const std::string& content,
                            const std::string& path);
-  static void HttpLoadFile(const std::string& fileName, std::string path, CallResultEvent callback);
+  // A budget, when given, bounds the download's time with the others drawing on it; once it is
+  // spent the download fails at once.
+  static void HttpLoadFile(const std::string& fileName, std::string path, CallResultEvent callback,
+                           DownloadBudget* budget = nullptr);
   static void LoadFile(const std::string& fileName, const std::string& path,
-                       CallResultEvent callback);
+                       CallResultEvent callback, DownloadBudget* budget = nullptr);
   void LoadTxt(const std::string& fileName, LoadTextBack ltbEvent);
   void LoadImg(const std::string& fileName, LoadImgBack libEvent);
+  // Draws on the start's budget. A text longer than the limit counts as none; when the budget
+  // runs out before the answer, the text the last run got serves instead.
   static void GetVersionInfo(LoadTextBack ltbEvent);
 
   // "{scheme}://{bucket}.{domain}/{key}".
@@ -54,16 +61,24 @@ class OssManager : public engine::Behaviour {
   static std::string DateTimeQuery();
   static std::string EditionName(VersionType edition);
 
-  // A client for one operation, on the configured bucket.
-  static engine::ObjectStorage Client();
+  // A client for one operation, on the configured bucket, taking at most timeoutMs and bringing
+  // at most maxBodyBytes (0: the HTTP limits).
+  static engine::ObjectStorage Client(long timeoutMs = 0, size_t maxBodyBytes = 0);
   // Replaces a file whole, through a file beside it; false (with why) when it cannot.
   static bool WriteCache(const std::string& file, const std::string& content, std::string& error);
+
+  // The version check and the advert list share it at start, so a slow bucket holds the first
+  // frame back by this much at most.
+  DownloadBudget startBudget{OnlineLimits::StartDownloadSeconds};
 
   void Awake() override;
 
   static void Reflect(engine::Fields<OssManager>& f);
 
  private:
+  // Gets an object by URL, drawing on the budget when one is given.
+  static engine::ObjectStorage::Result Get(const std::string& url, DownloadBudget* budget,
+                                           size_t maxBodyBytes = 0);
   // A name that is a plain file name: no folders, nothing hidden.
   static bool IsPlainFileName(std::string_view fileName);
 };

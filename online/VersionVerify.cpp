@@ -1,5 +1,6 @@
 #include "online/VersionVerify.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/core/BehaviourRegistry.h"
@@ -21,6 +22,25 @@ bool VersionVerify::IsUpdateText(std::string_view text) {
   return text.find("http") != std::string_view::npos;
 }
 
+std::string VersionVerify::LinkIn(std::string_view text) {
+  size_t begin = std::string_view::npos;
+  for (std::string_view scheme : {"http://", "https://"}) {
+    begin = std::min(begin, text.find(scheme));
+  }
+  if (begin == std::string_view::npos) return std::string(text);
+  size_t end = begin;
+  while (end < text.size()) {
+    const auto c = static_cast<unsigned char>(text[end]);
+    if (c <= ' ' || c >= 0x7F || c == '"' || c == '\'' || c == '<' || c == '>') break;
+    ++end;
+  }
+  while (end > begin &&
+         std::string_view(".,;:!?)]").find(text[end - 1]) != std::string_view::npos) {
+    --end;
+  }
+  return std::string(text.substr(begin, end - begin));
+}
+
 void VersionVerify::CheckVersion() {
   // One callback for every check of the run.
   static const OssManager::LoadTextBack onVersion = [](const std::string& text) {
@@ -37,8 +57,9 @@ void VersionVerify::ShowUI(const std::string& link) {
 }
 
 void VersionVerify::OpenURL() {
-  engine::Application::SetClipboardText(httpPath);
-  engine::Application::OpenURL(httpPath);
+  const std::string link = LinkIn(httpPath);
+  engine::Application::SetClipboardText(link);
+  engine::Application::OpenURL(link);
   // The browser may take a while, or not come at all: the player sees that the link is theirs.
   NotifyUI::Show(GameL::Key("L00185", "").value_or(""), 1);
 }

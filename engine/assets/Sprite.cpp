@@ -2,15 +2,10 @@
 
 #include <SDL2/SDL.h>
 
-#include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
-#include <sstream>
 
 #include "engine/assets/PictureDecoder.h"
 #include "engine/assets/Resources.h"
@@ -29,103 +24,6 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct Size {
-  int width = 0, height = 0;
-};
-
-std::uint32_t BigEndian32(const std::string& bytes, size_t at) {
-  return (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 24) |
-         (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16) |
-         (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8) |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
-}
-
-// The size from the PNG signature and its first chunk, IHDR; nothing when the header is not one.
-std::optional<Size> PngHeaderSize(const std::string& bytes) {
-  static const char kSignature[] = "\x89PNG\r\n\x1a\n";
-  if (bytes.size() < 24 || bytes.compare(0, 8, kSignature, 8) != 0 ||
-      bytes.compare(12, 4, "IHDR") != 0) {
-    return std::nullopt;
-  }
-  std::uint32_t w = BigEndian32(bytes, 16), h = BigEndian32(bytes, 20);
-  if (w == 0 || h == 0 || w > 1u << 16 || h > 1u << 16) return std::nullopt;
-  return Size{static_cast<int>(w), static_cast<int>(h)};
-}
-
-// The value of attribute `name` inside one element's text; nothing when absent.
-std::optional<std::string> Attribute(std::string_view element, std::string_view name) {
-  size_t at = 0;
-  while ((at = element.find(name, at)) != std::string_view::npos) {
-    bool startsWord = at > 0 && std::isspace(static_cast<unsigned char>(element[at - 1]));
-    size_t p = at + name.size();
-    while (p < element.size() && std::isspace(static_cast<unsigned char>(element[p]))) ++p;
-    if (startsWord && p < element.size() && element[p] == '=') {
-      ++p;
-      while (p < element.size() && std::isspace(static_cast<unsigned char>(element[p]))) ++p;
-      if (p < element.size() && (element[p] == '"' || element[p] == '\'')) {
-        size_t end = element.find(element[p], p + 1);
-        if (end == std::string_view::npos) return std::nullopt;
-        return std::string(element.substr(p + 1, end - p - 1));
-      }
-    }
-    at = p;
-  }
-  return std::nullopt;
-}
-
-// A length in CSS pixels ("24", "24px", "18pt", "1in"...); nothing for percentages or text that
-// is not a length, so the caller falls back to the viewBox.
-std::optional<double> Length(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-    text.remove_prefix(1);
-  }
-  double value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || value <= 0) return std::nullopt;
-  std::string unit(end, text.data() + text.size());
-  unit.erase(
-      std::remove_if(unit.begin(), unit.end(), [](unsigned char ch) { return std::isspace(ch); }),
-      unit.end());
-  static const std::map<std::string, double, std::less<>> kPixelsPer = {
-      {"", 1},    {"px", 1},         {"pt", 96.0 / 72}, {"pc", 16},
-      {"in", 96}, {"cm", 96 / 2.54}, {"mm", 96 / 25.4}};
-  auto it = kPixelsPer.find(unit);
-  if (it == kPixelsPer.end()) return std::nullopt;
-  return value * it->second;
-}
-
-std::optional<Size> SvgSize(const std::string& text) {
-  size_t open = text.find("<svg");
-  if (open == std::string::npos) return std::nullopt;
-  size_t close = text.find('>', open);
-  if (close == std::string::npos) return std::nullopt;
-  std::string_view element = std::string_view(text).substr(open, close - open);
-
-  std::optional<double> w, h;
-  if (auto a = Attribute(element, "width")) w = Length(*a);
-  if (auto a = Attribute(element, "height")) h = Length(*a);
-  if (auto box = Attribute(element, "viewBox"); box && (!w || !h)) {
-    std::replace(box->begin(), box->end(), ',', ' ');
-    std::istringstream in(*box);
-    double minX, minY, bw, bh;
-    if (in >> minX >> minY >> bw >> bh && bw > 0 && bh > 0) {
-      // One side given: the other follows the viewBox's aspect.
-      if (w) {
-        h = *w * bh / bw;
-      } else if (h) {
-        w = *h * bw / bh;
-      } else {
-        w = bw;
-        h = bh;
-      }
-    }
-  }
-  if (!w || !h) return std::nullopt;
-  int iw = static_cast<int>(std::lround(*w)), ih = static_cast<int>(std::lround(*h));
-  if (iw < 1 || ih < 1 || iw > 1 << 16 || ih > 1 << 16) return std::nullopt;
-  return Size{iw, ih};
 }
 
 }  // namespace
@@ -150,26 +48,32 @@ std::shared_ptr<Sprite> Sprite::Load(std::string_view assetPath) {
   sprite->assetPath = std::string(assetPath);
   sprite->file = *file;
   sprite->isSvg = file->extension() == ".svg";
-  std::optional<Size> size = sprite->isSvg ? SvgSize(*bytes) : PngHeaderSize(*bytes);
-  if (!size) {
-    Log::Warning(std::string("picture does not decode: ") + file->string() +
-                 (sprite->isSvg ? ": no <svg> element with a width, height or viewBox"
-                                : ": not a PNG file (bad signature or header)"));
+  std::string why;
+  std::optional<PictureDecoder::Header> header = PictureDecoder::Inspect(*bytes, why);
+  const auto expected = sprite->isSvg ? PictureDecoder::Format::Svg : PictureDecoder::Format::Png;
+  if (header && header->format != expected) {
+    header.reset();
+    why = sprite->isSvg ? "no <svg> element with a width, height or viewBox"
+                        : "not a PNG file (bad signature or header)";
+  }
+  // An SVG is rasterised at its drawn size, which the decoder bounds when it draws it.
+  if (!header ||
+      (!sprite->isSvg && !PictureDecoder::WithinLimits(header->width, header->height, why))) {
+    Log::Warning("picture does not decode: " + file->string() + ": " + why);
     return nullptr;
   }
-  sprite->width = size->width;
-  sprite->height = size->height;
+  sprite->width = header->width;
+  sprite->height = header->height;
   if (sprite->isSvg) sprite->bytes = std::make_shared<const std::string>(std::move(*bytes));
   cache.emplace(sprite->assetPath, sprite);
   return sprite;
 }
 
 std::shared_ptr<Sprite> Sprite::FromBytes(std::string name, std::string bytes, std::string& error) {
-  static const char kJpeg[] = "\xFF\xD8\xFF";
-  bool png = PngHeaderSize(bytes).has_value();
-  bool jpeg = bytes.size() > 3 && bytes.compare(0, 3, kJpeg, 3) == 0;
-  if (!png && !jpeg) {
-    error = bytes.empty() ? "the file is empty" : "not a PNG or JPEG picture";
+  std::optional<PictureDecoder::Header> header = PictureDecoder::Inspect(bytes, error);
+  if (!header) return nullptr;
+  if (header->format == PictureDecoder::Format::Svg) {
+    error = "not a PNG or JPEG picture";
     return nullptr;
   }
   SDL_Surface* surface = PictureDecoder::Decode(bytes, error);

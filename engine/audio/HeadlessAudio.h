@@ -1,7 +1,8 @@
 #pragma once
-// The audio of headless runs and tests: plays nothing, records every play in a list and in the
+// The audio of headless runs and tests: plays nothing, records the plays in a list and in the
 // event journal ("sound" for one-shots, "music" for sources, "mute" when a playing source's mute
-// changes). A source plays until it is stopped.
+// changes). A source plays until it is stopped. The list keeps the latest plays only, so a run of
+// days of game time stays the size of a run of minutes.
 #include <map>
 #include <string>
 #include <vector>
@@ -26,12 +27,18 @@ class HeadlessAudio : public AudioBackend {
   void SetVoiceVolume(int voice, float volume, bool mute) override;
   bool IsVoicePlaying(int voice) const override;
 
+  // At least this many of the latest plays are kept, at most twice as many.
+  static constexpr size_t MaxPlays = 1000;
+
+  // The latest plays, oldest first.
   const std::vector<AudioPlay>& Plays() const { return plays_; }
   void ClearPlays() { plays_.clear(); }
   // Sources' voices started and not stopped yet.
   size_t PlayingCount() const { return voices_.size(); }
 
  private:
+  void Remember(AudioPlay play);
+
   struct Voice {
     std::string clip;
     bool mute;

@@ -136,6 +136,19 @@ std::string ErrorCode(const std::string& body) {
   return body.substr(open, close - open);
 }
 
+// The client's limits, narrowed by what the request asks for itself.
+HttpClient::Limits LimitsFor(const HttpRequest& request) {
+  HttpClient::Limits limits = State().limits;
+  if (request.timeoutMs > 0) {
+    limits.totalTimeoutMs = std::min(limits.totalTimeoutMs, request.timeoutMs);
+    limits.connectTimeoutMs = std::min(limits.connectTimeoutMs, limits.totalTimeoutMs);
+  }
+  if (request.maxBodyBytes > 0) {
+    limits.maxBodyBytes = std::min(limits.maxBodyBytes, request.maxBodyBytes);
+  }
+  return limits;
+}
+
 struct CurlDeleter {
   void operator()(CURL* c) const { Curl().easy_cleanup(c); }
 };
@@ -179,7 +192,7 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
     return response;
   }
   CURL* c = curl.get();
-  const Limits& limits = State().limits;
+  const Limits limits = LimitsFor(request);
   char errorText[CURL_ERROR_SIZE] = {};
   Sink sink{&response.body, limits.maxBodyBytes};
 
@@ -232,6 +245,7 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
   lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
   if (sink.overflow || code == CURLE_FILESIZE_EXCEEDED) {
     response.error = "the answer is larger than " + std::to_string(limits.maxBodyBytes) + " bytes";
+    response.tooLarge = true;
     response.body.clear();
     return response;
   }

@@ -27,13 +27,20 @@ struct HttpRequest {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;  // sent for PUT, with its length given explicitly
   std::optional<SigV4Signing> signing;
+  // The longest this request may take, when shorter than the limits' (a caller sharing one time
+  // budget between several requests); 0: the limits' total timeout.
+  long timeoutMs = 0;
+  // The largest answer taken, when smaller than the limits' body cap (a caller that knows its
+  // text is short); 0: the body cap.
+  size_t maxBodyBytes = 0;
 };
 
 struct HttpResponse {
-  bool ok = false;    // a 2xx status with the whole body received
-  long status = 0;    // 0 when no answer came
-  std::string body;   // what arrived, at most the body cap
-  std::string error;  // why it failed, for the log; empty when ok
+  bool ok = false;        // a 2xx status with the whole body received
+  long status = 0;        // 0 when no answer came
+  std::string body;       // what arrived, at most the body cap
+  std::string error;      // why it failed, for the log; empty when ok
+  bool tooLarge = false;  // it failed for an answer larger than the body cap
 };
 
 class HttpClient {

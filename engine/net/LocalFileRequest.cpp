@@ -10,14 +10,13 @@
 namespace engine {
 
 WaitForSeconds LocalFileRequest::Send() {
-  static constexpr std::string_view kScheme = "file://";
   ok_ = false;
   bytes_.clear();
-  if (!std::string_view(location_).starts_with(kScheme)) {
+  std::filesystem::path file = path();
+  if (file.empty()) {
     error_ = "not a file:// location: " + Log::Quote(location_);
     return WaitForSeconds{0};
   }
-  std::filesystem::path file = location_.substr(kScheme.size());
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
     error_ = "no such file: " + file.string();
@@ -42,10 +41,16 @@ WaitForSeconds LocalFileRequest::Send() {
   return WaitForSeconds{0};
 }
 
+std::filesystem::path LocalFileRequest::path() const {
+  static constexpr std::string_view kScheme = "file://";
+  if (!std::string_view(location_).starts_with(kScheme)) return {};
+  return location_.substr(kScheme.size());
+}
+
 std::shared_ptr<Sprite> LocalFileRequest::Texture() const {
   if (!ok_) return nullptr;
   std::string error;
-  std::string name = location_.substr(std::string_view("file://").size());
+  std::string name = path().string();
   auto sprite = Sprite::FromBytes(name, bytes_, error);
   if (!sprite) Log::Warning("picture does not decode: " + name + ": " + error);
   return sprite;

@@ -7,6 +7,7 @@
 //   engine::LocalFileRequest request("file://" + path);
 //   co_await request.Send();
 //   if (!request.ok()) Log::Warning(request.error()); else use(request.text());
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,8 @@ class LocalFileRequest {
   // Why the read failed ("no such file: ..."); empty when it worked.
   const std::string& error() const { return error_; }
   const std::string& text() const { return bytes_; }
+  // The file the location names.
+  std::filesystem::path path() const;
   // The file decoded as a PNG or JPEG picture; null (with a warning naming the file) when it
   // does not decode.
   std::shared_ptr<Sprite> Texture() const;

@@ -1,5 +1,6 @@
 #include "engine/net/ObjectStorage.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -67,13 +68,18 @@ std::string ObjectStorage::KeyOfUrl(std::string_view url) {
 
 ObjectStorage::Result ObjectStorage::GetObject(std::string_view url) const {
   if (options_.endpoint.empty() && !options_.localRoot.empty()) return GetLocal(url);
-  HttpResponse response = HttpClient::Get(std::string(url));
+  HttpRequest request;
+  request.url = std::string(url);
+  request.timeoutMs = options_.timeoutMs;
+  request.maxBodyBytes = options_.maxBodyBytes;
+  HttpResponse response = HttpClient::Send(request);
   Result result;
   result.ok = response.ok;
   if (response.ok) {
     result.content = std::move(response.body);
   } else {
     result.error = std::move(response.error);
+    result.tooLarge = response.tooLarge;
   }
   return result;
 }
@@ -92,10 +98,13 @@ ObjectStorage::Result ObjectStorage::GetLocal(std::string_view url) const {
     return result;
   }
   auto size = std::filesystem::file_size(file, ec);
-  if (ec || size > HttpClient::CurrentLimits().maxBodyBytes) {
+  const size_t cap = options_.maxBodyBytes > 0
+                         ? std::min(options_.maxBodyBytes, HttpClient::CurrentLimits().maxBodyBytes)
+                         : HttpClient::CurrentLimits().maxBodyBytes;
+  if (ec || size > cap) {
+    result.tooLarge = !ec;
     result.error = ec ? "cannot read " + key + ": " + ec.message()
-                      : "the object " + key + " is larger than " +
-                            std::to_string(HttpClient::CurrentLimits().maxBodyBytes) + " bytes";
+                      : "the object " + key + " is larger than " + std::to_string(cap) + " bytes";
     return result;
   }
   std::ifstream in(file, std::ios::binary);
@@ -137,6 +146,7 @@ ObjectStorage::Result ObjectStorage::PutObject(std::string_view bucket, std::str
   }
   request.signing =
       SigV4Signing{options_.region, "s3", options_.accessKeyId, options_.accessKeySecret};
+  request.timeoutMs = options_.timeoutMs;
   HttpResponse response = HttpClient::Send(request);
   result.ok = response.ok;
   if (!response.ok) result.error = std::move(response.error);

@@ -23,12 +23,15 @@ class ObjectStorage {
     std::string region = "us-east-1";
     std::string scheme = "https";
     std::filesystem::path localRoot;
+    long timeoutMs = 0;       // the longest one operation may take; 0: the HTTP client's limits
+    size_t maxBodyBytes = 0;  // the largest object a get takes; 0: the HTTP client's body cap
   };
 
   struct Result {
     bool ok = false;
-    std::string content;  // the object's bytes
-    std::string error;    // why it failed, without any secret
+    std::string content;    // the object's bytes
+    std::string error;      // why it failed, without any secret
+    bool tooLarge = false;  // it failed for an object larger than the cap
   };
 
   using Metadata = std::vector<std::pair<std::string, std::string>>;

@@ -920,6 +920,12 @@ Renderer::Cached* Renderer::TextTexture(const Text& text, int pixelSize, int max
   }
   if (!plain) tint = {1, 1, 1, text.color.a};
   request.maxWidth = maxWidth;
+  // Lines past the box are cut, not drawn over the window around it.
+  if (text.fontSize > 0) {
+    request.maxHeight = static_cast<int>(
+        std::lround(text.transform()->rect().height * static_cast<float>(pixelSize) /
+                    static_cast<float>(text.fontSize)));
+  }
   request.align = HorizontalOf(text.alignment);
   request.lineSpacing = text.lineSpacing;
   request.bold = text.bold;

@@ -39,7 +39,9 @@ bool TextLayout::CanBreakBetween(char32_t before, char32_t after) {
 }
 
 std::vector<TextLayout::Line> TextLayout::Break(std::u32string_view text,
-                                                std::span<const int> advances, int maxWidth) {
+                                                std::span<const int> advances, int maxWidth,
+                                                size_t maxLines) {
+  if (maxLines == 0) return {};
   std::vector<Line> lines;
   auto push = [&](size_t begin, size_t end) {
     size_t trimmed = end;
@@ -54,6 +56,7 @@ std::vector<TextLayout::Line> TextLayout::Break(std::u32string_view text,
     char32_t c = text[i];
     if (c == U'\n') {
       push(lineStart, i);
+      if (lines.size() == maxLines) return lines;
       lineStart = i + 1;
       lastBreak = 0;
       width = 0;
@@ -62,6 +65,7 @@ std::vector<TextLayout::Line> TextLayout::Break(std::u32string_view text,
     if (maxWidth > 0 && !IsSpace(c) && i > lineStart && width + advances[i] > maxWidth) {
       size_t cut = lastBreak > lineStart ? lastBreak : i;
       push(lineStart, cut);
+      if (lines.size() == maxLines) return lines;
       lineStart = cut;
       lastBreak = 0;
       width = Width(advances, lineStart, i);

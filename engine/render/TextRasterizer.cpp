@@ -76,9 +76,9 @@ std::string TextRasterizer::Request::Key() const {
     key += run.text;
   }
   key += '|' + std::to_string(pixelSize) + '|' + std::to_string(maxWidth) + '|' +
-         std::to_string(static_cast<int>(align)) + '|' + std::to_string(lineSpacing) + '|' +
-         (bold ? 'b' : '-') + (italic ? 'i' : '-') + '|' + std::to_string(outline) +
-         outlineColor.ToHex();
+         std::to_string(maxHeight) + '|' + std::to_string(static_cast<int>(align)) + '|' +
+         std::to_string(lineSpacing) + '|' + (bold ? 'b' : '-') + (italic ? 'i' : '-') + '|' +
+         std::to_string(outline) + outlineColor.ToHex();
   return key;
 }
 
@@ -109,12 +109,23 @@ Laid Lay(const TextRasterizer::Request& request) {
   laid.font = cache.Open(*face, laid.size, laid.style);
   if (!laid.font) return laid;
 
+  // Only what can be shown is decoded: one code point more than the limit tells it was cut.
+  constexpr size_t kLimit = TextRasterizer::kMaxCodePoints;
   std::u32string text;
   std::vector<size_t> runOf;
-  for (size_t r = 0; r < request.runs.size(); ++r) {
-    std::u32string part = Utf8::Decode(request.runs[r].text);
+  for (size_t r = 0; r < request.runs.size() && text.size() <= kLimit; ++r) {
+    std::string_view bytes = request.runs[r].text;
+    const size_t room = kLimit + 1 - text.size();
+    if (bytes.size() / 4 > room)
+      bytes = bytes.substr(0, 4 * room);  // a code point is 4 bytes at most
+    std::u32string part = Utf8::Decode(bytes);
     text += part;
     runOf.insert(runOf.end(), part.size(), r);
+  }
+  bool cut = text.size() > kLimit;
+  if (cut) {
+    text.resize(kLimit);
+    runOf.resize(kLimit);
   }
   std::vector<int> advances(text.size(), 0);
   for (size_t i = 0; i < text.size(); ++i) {
@@ -123,7 +134,45 @@ Laid Lay(const TextRasterizer::Request& request) {
       TTF_GlyphMetrics32(laid.font, text[i], &minX, &maxX, &minY, &maxY, &advances[i]);
     }
   }
-  auto lines = TextLayout::Break(text, advances, request.maxWidth);
+  const int widthLimit = TextRasterizer::kMaxSide - 2 * laid.outline;
+  const int wrapWidth = request.maxWidth > 0 ? std::min(request.maxWidth, widthLimit) : 0;
+
+  // Lines past the box (half a line of grace, as a box sized to its lines is rounded) or past
+  // the largest picture go, and are not even laid out; the first always stays.
+  laid.lineSkip =
+      std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(laid.font) * request.lineSpacing)));
+  const int fontHeight = TTF_FontHeight(laid.font);
+  long long room = TextRasterizer::kMaxSide - 2 * laid.outline;
+  if (request.maxHeight > 0)
+    room = std::min<long long>(room, request.maxHeight + laid.lineSkip / 2);
+  const size_t shown =
+      1 + static_cast<size_t>(std::max<long long>(0, room - fontHeight) / laid.lineSkip);
+  auto lines = TextLayout::Break(text, advances, wrapWidth, shown + 1);
+  if (lines.size() > shown) {
+    lines.resize(shown);
+    cut = true;
+  }
+  // The last line shown says that more follows; a line too wide for the picture says so too.
+  const char32_t ellipsis = TTF_GlyphIsProvided32(laid.font, 0x2026) ? U'\u2026' : U'.';
+  int ellipsisAdvance = 0;
+  {
+    int minX, maxX, minY, maxY;
+    TTF_GlyphMetrics32(laid.font, ellipsis, &minX, &maxX, &minY, &maxY, &ellipsisAdvance);
+    if (ellipsis == U'.') ellipsisAdvance *= 3;
+  }
+  std::vector<bool> ellipsed(lines.size(), false);
+  for (size_t l = 0; l < lines.size(); ++l) {
+    auto& line = lines[l];
+    const bool last = l + 1 == lines.size();
+    if (!(last && cut) && line.width <= widthLimit) continue;
+    const int room = (wrapWidth > 0 ? wrapWidth : widthLimit) - ellipsisAdvance;
+    while (line.end > line.begin &&
+           (line.width > room || TextLayout::IsSpace(text[line.end - 1]))) {
+      line.width -= advances[line.end - 1];
+      --line.end;
+    }
+    ellipsed[l] = true;
+  }
 
   // Each line in runs of one colour, measured by SDL_ttf itself so kerning is counted.
   laid.lines.resize(lines.size());
@@ -137,6 +186,16 @@ Laid Lay(const TextRasterizer::Request& request) {
       Utf8::Append(segments.back().text, text[i]);
       if (!TextLayout::IsSpace(text[i])) anyGlyph = true;
     }
+    if (ellipsed[l]) {
+      const size_t run = lines[l].end > lines[l].begin   ? runOf[lines[l].end - 1]
+                         : lines[l].begin < runOf.size() ? runOf[lines[l].begin]
+                                                         : 0;
+      if (segments.empty() || segments.back().run != run) segments.push_back({"", run, 0});
+      for (int dots = ellipsis == U'.' ? 3 : 1; dots > 0; --dots) {
+        Utf8::Append(segments.back().text, ellipsis);
+      }
+      anyGlyph = true;
+    }
     for (auto& seg : segments) {
       int h = 0;
       TTF_SizeUTF8(laid.font, seg.text.c_str(), &seg.width, &h);
@@ -146,11 +205,9 @@ Laid Lay(const TextRasterizer::Request& request) {
   }
   if (!anyGlyph || laid.widest <= 0) return laid;
 
-  laid.lineSkip =
-      std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(laid.font) * request.lineSpacing)));
-  laid.width = laid.widest + 2 * laid.outline;
-  laid.height = static_cast<int>(lines.size() - 1) * laid.lineSkip + TTF_FontHeight(laid.font) +
-                2 * laid.outline;
+  // Kerning may measure a cut line a pixel or two past the advances; the picture stays bounded.
+  laid.width = std::min(laid.widest + 2 * laid.outline, TextRasterizer::kMaxSide);
+  laid.height = static_cast<int>(lines.size() - 1) * laid.lineSkip + fontHeight + 2 * laid.outline;
   return laid;
 }
 

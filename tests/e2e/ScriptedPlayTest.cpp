@@ -67,6 +67,11 @@ TEST_F(ScriptedPlay, BadLinesStopWithTheirLineNumber) {
   } cases[] = {
       {"frames 1\nfly away\n", "script.txt:2: unknown command 'fly'"},
       {"wait soon\n", "script.txt:1: wait: 'soon' is not a number of seconds"},
+      {"frames 1\nwait 1e308\n", "script.txt:2: wait: '1e308' seconds is more frames than"},
+      {"wait 2e17\n", "script.txt:1: wait: '2e17' seconds is more frames than"},
+      {"wait inf\n", "script.txt:1: wait: 'inf' is not a number of seconds"},
+      {"wait nan\n", "script.txt:1: wait: 'nan' is not a number of seconds"},
+      {"wait -1\n", "script.txt:1: wait: '-1' is not a number of seconds"},
       {"tap //NoSuchThing\n", "script.txt:1: no object at '//NoSuchThing'"},
       {"# comment\n\nset Key \"open\n", "script.txt:3: unterminated quoted text"},
       {"clock \"2027-02-30 00:00:00\"\n", "script.txt:1: clock:"},

@@ -13,8 +13,10 @@
 #include "engine/platform/Application.h"
 #include "engine/render/PngWriter.h"
 #include "frame/GameData.h"
+#include "online/OnlineLimits.h"
 #include "tables/TankData.h"
 #include "tests/engine/CaseName.h"
+#include "tests/engine/assets/HostilePictures.h"
 #include "tests/online/OnlineFixture.h"
 
 namespace tankmerge::test {
@@ -38,6 +40,21 @@ TEST(AdbList, SplitsOnHashesAndLineFeedsAndKeepsEverythingElse) {
   };
   for (const Case& c : cases) EXPECT_EQ(AdbManager::SplitHttpList(c.text), c.entries) << c.text;
   EXPECT_EQ(AdbManager::PictureName(12), "12.jpg");
+}
+
+TEST(AdbList, KeepsTheFirstTenAndALinkOverTheLimitMakesTheListUnreadable) {
+  std::string thousand;
+  for (int k = 1; k <= 1000; ++k) thousand += "https://example.com/" + std::to_string(k) + "\n";
+  const auto kept = AdbManager::SplitHttpList(thousand);
+  ASSERT_EQ(kept.size(), OnlineLimits::MaxAdbEntries);
+  EXPECT_EQ(kept.front(), "https://example.com/1");
+  EXPECT_EQ(kept.back(), "https://example.com/10");
+
+  const std::string longest(OnlineLimits::MaxAdbEntryBytes, 'a');
+  EXPECT_EQ(AdbManager::SplitHttpList("https://a#" + longest).size(), 2u);
+  EXPECT_TRUE(AdbManager::SplitHttpList("https://a#" + longest + "a").empty());
+  // One past the tenth is not looked at: its length does not matter.
+  EXPECT_EQ(AdbManager::SplitHttpList(thousand + longest + "a").size(), 10u);
 }
 
 TEST(AdbList, OnlyTheSameEntriesInTheSameOrderNeedNoNewPictures) {
@@ -104,7 +121,10 @@ TEST_F(AdbTest, AFreshInstallShowsTheFirstAdvertFourSecondsThenPaysOnce) {
   Step(0.5f);
   EXPECT_TRUE(Find("//AdbUI/RewardOb/RewardNumTxt")->activeSelf());
   EXPECT_FLOAT_EQ(Find("//AdbUI/RewardOb/RewardNumTxt")->transform()->localPosition.y, 80);
-  Step(2.0f);
+  // The window goes 2.3 s after the close button.
+  Step(1.7f);
+  EXPECT_NE(Find("//AdbUI"), nullptr);
+  Step(0.15f);
   EXPECT_EQ(Find("//AdbUI"), nullptr);
   EXPECT_EQ(CommonFunc::GetStoreInt("AdbOpenCount"), 1);
 }
@@ -262,16 +282,92 @@ TEST_F(AdbTest, ALinkThatIsNoWebAddressIsCopiedButNeverOpened) {
   EXPECT_EQ(LogLines("refused to open"), 1);
 }
 
-TEST_F(AdbTest, APictureThatDoesNotDecodeSaysTryAgainLater) {
-  PutObject("adb/1.jpg", "<html>503 Service Unavailable</html>");
+TEST_F(AdbTest, APictureThatDoesNotDecodeSaysTryAgainLaterAndTheNextGoodOneShows) {
+  const std::string bad[] = {"<html>503 Service Unavailable</html>",
+                             engine::test::PngDeclaring(30000, 30000)};
+  bool booted = false;
+  for (const std::string& picture : bad) {
+    SCOPED_TRACE(picture.substr(0, 6));
+    PutObject("adb/1.jpg", picture);
+    for (int k = 1; k <= 3; ++k) {
+      std::filesystem::remove(OssManager::CachePath(AdbManager::PictureName(k)));
+    }
+    ASSERT_NE(booted ? Restart() : Boot(), nullptr);
+    booted = true;
+    engine::Journal::Clear();
+    const int opened = GameData::GetAdbOpenCount();
+    Frames(1);
+    Step(0.5f);
+    ASSERT_TRUE(Tap("//BtnMoreGold"));
+    Frames(3);
+    EXPECT_EQ(Journal("notice"), std::vector<std::string>{"请稍候再试..."});
+    EXPECT_EQ(Advert(), nullptr);
+    EXPECT_EQ(Find("//AdbUI"), nullptr);
+    EXPECT_EQ(GameData::GetAdbOpenCount(), opened);
+    // A failed download: the bad copy is gone and the next tap downloads it again.
+    EXPECT_TRUE(AdbManager::instance->isReLoad);
+    EXPECT_FALSE(std::filesystem::exists(OssManager::CachePath("1.jpg")));
+    Step(1.5f);  // the others came in meanwhile
+
+    std::filesystem::copy_file(engine::Resources::AssetsRoot() / "Bucket/adb/1.jpg",
+                               bucket / "adb/1.jpg",
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(Tap("//BtnMoreGold"));
+    Frames(2);
+    ASSERT_NE(Advert(), nullptr);
+    EXPECT_TRUE(Advert()->iconImg->sprite);
+    EXPECT_EQ(Advert()->httpPath, kStarTanks);
+    Step(12.0f);
+    ASSERT_TRUE(Tap("//AdbUI/TopRow/BtnBack"));
+    Step(3.0f);
+  }
+}
+
+TEST_F(AdbTest, ABadOrMissingPictureInTheCacheIsDownloadedAgain) {
   BootScreen();
   Step(0.5f);
   ASSERT_TRUE(Tap("//BtnMoreGold"));
-  Frames(3);
-  EXPECT_EQ(Journal("notice"), std::vector<std::string>{"请稍候再试..."});
-  EXPECT_EQ(Advert(), nullptr);
-  EXPECT_EQ(Find("//AdbUI"), nullptr);
-  EXPECT_EQ(GameData::GetAdbOpenCount(), 0);
+  Step(1.5f);  // every picture is in the cache now
+
+  // A bad copy left by an earlier run: it arrives empty, goes, and the pictures come again.
+  std::ofstream(OssManager::CachePath("1.jpg"), std::ios::binary)
+      << engine::test::PngDeclaring(30000, 30000);
+  ASSERT_NE(Restart(), nullptr);
+  engine::Journal::Clear();
+  Frames(1);
+  Step(0.5f);
+  EXPECT_FALSE(AdbManager::instance->isReLoad);
+  ASSERT_TRUE(Tap("//BtnMoreGold"));
+  Frames(3);  // the cached copy read, the download, the fresh copy read
+  ASSERT_NE(Advert(), nullptr);
+  EXPECT_EQ(Countdown(), "4s");  // shown from a fresh download
+  EXPECT_EQ(Downloads("1.jpg"), 1);
+
+  // A missing one: the same list still downloads the pictures again.
+  std::filesystem::remove(OssManager::CachePath("3.jpg"));
+  ASSERT_NE(Restart(), nullptr);
+  engine::Journal::Clear();
+  Frames(1);
+  Step(0.5f);
+  EXPECT_TRUE(AdbManager::instance->isReLoad);
+  EXPECT_EQ(LogLines("kv 不需要重新加载"), 0);
+}
+
+TEST_F(AdbTest, AThousandLinksMakeTenAdverts) {
+  std::string list;
+  for (int k = 1; k <= 1000; ++k) list += "https://example.com/" + std::to_string(k) + "\n";
+  PutObject("adb/http.txt", list);
+  for (int k = 4; k <= 12; ++k) {
+    std::filesystem::copy_file(bucket / "adb/1.jpg",
+                               bucket / ("adb/" + std::to_string(k) + ".jpg"));
+  }
+  BootScreen();
+  Step(0.5f);
+  EXPECT_EQ(AdbManager::instance->adbCount, 10);
+  ASSERT_TRUE(Tap("//BtnMoreGold"));
+  Step(1.5f);
+  for (int k = 1; k <= 11; ++k) EXPECT_EQ(Downloads(AdbManager::PictureName(k)), k <= 10) << k;
+  EXPECT_EQ(LogLines("the rest are ignored"), 1);
 }
 
 TEST_F(AdbTest, WithoutTheListThereIsNoAdvertAndAFailedPictureIsTriedAgain) {

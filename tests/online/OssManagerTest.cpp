@@ -5,6 +5,8 @@
 #include <iterator>
 
 #include "engine/platform/Application.h"
+#include "online/OnlineLimits.h"
+#include "tests/engine/assets/HostilePictures.h"
 #include "tests/online/OnlineFixture.h"
 
 namespace tankmerge::test {
@@ -87,6 +89,73 @@ TEST_F(OssManagerTest, TheVersionTextIsWholeOrEmpty) {
   RemoveObject("config/AndroidTest.txt");
   OssManager::GetVersionInfo(collect);
   EXPECT_EQ(texts, (std::vector<std::string>{"", " 新版本 https://example.com/a.apk\n", ""}));
+}
+
+TEST_F(OssManagerTest, AVersionTextOverTheLimitIsNoneAndALateOneIsTheLastRunsText) {
+  std::vector<std::string> texts;
+  auto collect = [&](const std::string& t) { texts.push_back(t); };
+  const std::string link = "https://example.com/a.apk ";
+  const std::string atLimit =
+      link + std::string(OnlineLimits::MaxVersionTextBytes - link.size(), 'x');
+  PutObject("config/AndroidTest.txt", atLimit);
+  OssManager::GetVersionInfo(collect);
+  PutObject("config/AndroidTest.txt", atLimit + "x");
+  OssManager::GetVersionInfo(collect);
+  EXPECT_EQ(texts, (std::vector<std::string>{atLimit, ""}));
+  EXPECT_EQ(LogLines("the version text is more than 4096 bytes"), 1);
+
+  // A start whose bucket answers too late shows what the last answer said.
+  ASSERT_NE(Boot(), nullptr);
+  OssManager* oss = OssManager::instance.get();
+  ASSERT_NE(oss, nullptr);
+  PutObject("config/AndroidTest.txt", link);
+  texts.clear();
+  OssManager::GetVersionInfo(collect);
+  oss->startBudget = DownloadBudget(0);
+  PutObject("config/AndroidTest.txt", "");
+  OssManager::GetVersionInfo(collect);
+  EXPECT_EQ(texts, (std::vector<std::string>{link, link}));
+  EXPECT_EQ(LogLines("the version text came too late"), 1);
+  // A clear answer, even "no such text", replaces what the last run kept.
+  oss->startBudget = DownloadBudget(OnlineLimits::StartDownloadSeconds);
+  RemoveObject("config/AndroidTest.txt");
+  OssManager::GetVersionInfo(collect);
+  oss->startBudget = DownloadBudget(0);
+  OssManager::GetVersionInfo(collect);
+  EXPECT_EQ(texts, (std::vector<std::string>{link, link, "", ""}));
+}
+
+TEST_F(OssManagerTest, OnceTheBudgetIsSpentDownloadsFailAtOnceWithoutAsking) {
+  PutObject("adb/x.txt", "x");
+  DownloadBudget budget(OnlineLimits::ActionDownloadSeconds);
+  std::vector<bool> results;
+  OssManager::HttpLoadFile(
+      "x.txt", "adb", [&](bool ok) { results.push_back(ok); }, &budget);
+  EXPECT_LT(budget.RemainingMs(), static_cast<long>(OnlineLimits::ActionDownloadSeconds * 1000));
+  EXPECT_FALSE(budget.Spent());
+  DownloadBudget spent(0);
+  EXPECT_TRUE(spent.Spent());
+  std::filesystem::remove(DataFolder() / "blorx.txt");
+  OssManager::HttpLoadFile(
+      "x.txt", "adb", [&](bool ok) { results.push_back(ok); }, &spent);
+  EXPECT_EQ(results, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(std::filesystem::exists(DataFolder() / "blorx.txt"));
+  EXPECT_EQ(LogLines("the time for these downloads is spent"), 1);
+}
+
+TEST_F(OssManagerTest, ACachedPictureThatDoesNotDecodeIsRemoved) {
+  ASSERT_NE(Boot(), nullptr);
+  OssManager* oss = OssManager::instance.get();
+  ASSERT_NE(oss, nullptr);
+  for (const std::string& bytes :
+       {engine::test::PngDeclaring(30000, 30000), std::string("<html>")}) {
+    std::ofstream(DataFolder() / "blor1.jpg", std::ios::binary) << bytes;
+    std::shared_ptr<engine::Sprite> picture = std::make_shared<engine::Sprite>();
+    oss->LoadImg("1.jpg", [&](auto p) { picture = p; });
+    Frames(1);
+    EXPECT_EQ(picture, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(DataFolder() / "blor1.jpg"));
+  }
 }
 
 TEST_F(OssManagerTest, AnUploadWithoutAServerOnlyLogs) {

@@ -45,7 +45,24 @@ TEST_F(VersionVerifyTest, ALinkOpensThePromptBeforeTheFirstFrameOfPlay) {
   EXPECT_TRUE(warnings.empty());
 }
 
-TEST_F(VersionVerifyTest, WordsAroundTheLinkAreKeptAndCopiedButNotOpened) {
+TEST(VersionText, TheLinkToOpenIsTheFirstHttpLinkWithoutTheWordsAroundIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://example.com/a.apk", "https://example.com/a.apk"},
+      {"新版本已上线 https://example.com/a.apk 快来更新", "https://example.com/a.apk"},
+      {"新版本：https://example.com/a.apk，请更新", "https://example.com/a.apk"},
+      {"Update now: http://example.com/a?b=1&c=2.", "http://example.com/a?b=1&c=2"},
+      {"see <https://example.com/x> or https://example.com/y", "https://example.com/x"},
+      {"first http://one.example/ then https://two.example/", "http://one.example/"},
+      {"\"https://example.com/q\"\r\n", "https://example.com/q"},
+      // Nothing that is a link: the whole text, as it was given.
+      {"xhttpx", "xhttpx"},
+  };
+  for (const auto& [text, link] : cases) {
+    EXPECT_EQ(VersionVerify::LinkIn(text), link) << text;
+  }
+}
+
+TEST_F(VersionVerifyTest, WordsAroundTheLinkAreShownAndTheLinkAloneIsOpenedAndCopied) {
   const std::string text = "新版本已上线 https://example.com/a.apk 快来更新";
   PutObject("config/AndroidTest.txt", text);
   BootScreen();
@@ -54,8 +71,9 @@ TEST_F(VersionVerifyTest, WordsAroundTheLinkAreKeptAndCopiedButNotOpened) {
   EXPECT_EQ(VersionVerify::instance->httpPath, text);
   EXPECT_EQ(VersionVerify::instance->linkTxt->text, text);
   ASSERT_TRUE(Tap("//VersionVerify/Panel/BtnUpdate"));
-  EXPECT_EQ(engine::Application::GetClipboardText(), text);
-  EXPECT_EQ(LogLines("refused to open"), 1);
+  EXPECT_EQ(Opened("url"), std::vector<std::string>{"https://example.com/a.apk"});
+  EXPECT_EQ(engine::Application::GetClipboardText(), "https://example.com/a.apk");
+  EXPECT_EQ(LogLines("refused to open"), 0);
 }
 
 TEST_F(VersionVerifyTest, NoLinkOrNoTextShowsNothing) {

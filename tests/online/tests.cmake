@@ -10,3 +10,11 @@ add_test(NAME online_s3_loopback
                  $<TARGET_FILE:storage_loopback_tests> $<TARGET_FILE:tankmerge>)
 set_tests_properties(online_s3_loopback PROPERTIES TIMEOUT 300 LABELS slow
                      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+
+# The game against a hostile bucket (a small loopback server of its own, and a local folder):
+# huge texts, a thousand adverts, a picture declaring 30000 x 30000, stalls and silence.
+add_test(NAME online_hostile_bucket
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/hostile/run-hostile-bucket.sh
+                 ${CMAKE_CURRENT_BINARY_DIR}/hostile $<TARGET_FILE:tankmerge>)
+set_tests_properties(online_hostile_bucket PROPERTIES TIMEOUT 300
+                     ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")

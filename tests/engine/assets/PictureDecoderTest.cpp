@@ -2,6 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/assets/Resources.h"
+#include "engine/assets/Sprite.h"
+#include "tests/engine/CaseName.h"
+#include "tests/engine/assets/HostilePictures.h"
 #include "tests/engine/render/RenderFixture.h"
 
 namespace engine::test {
@@ -48,6 +58,109 @@ TEST_F(PictureDecoderTest, BytesThatAreNoPictureFailWithTheReason) {
   why.clear();
   EXPECT_EQ(PictureDecoder::DecodeFile(TextureFile("Missing.png"), why), nullptr);
   EXPECT_NE(why.find("Missing.png"), std::string::npos) << why;
+}
+
+using engine::test::PrintTo;
+
+struct HeaderCase {
+  const char* name;
+  std::string bytes;
+  std::optional<PictureDecoder::Header> header;
+};
+
+TEST(PictureHeader, TellsTheFormatAndTheDeclaredSizeWithoutDecoding) {
+  const HeaderCase cases[] = {
+      {"Png", PngDeclaring(30000, 30000), {{PictureDecoder::Format::Png, 30000, 30000}}},
+      {"Jpeg", JpegDeclaring(900, 1350), {{PictureDecoder::Format::Jpeg, 900, 1350}}},
+      {"JpegFillBytes",
+       "\xFF\xD8\xFF\xFF" + JpegDeclaring(7, 9).substr(2),
+       {{PictureDecoder::Format::Jpeg, 7, 9}}},
+      {"Svg", SvgDeclaring("24", "12pt"), {{PictureDecoder::Format::Svg, 24, 16}}},
+      {"SvgViewBox",
+       R"(<svg viewBox="0 0 300 150" width="30">)",
+       {{PictureDecoder::Format::Svg, 30, 15}}},
+      {"PngZeroWide", PngDeclaring(0, 10), std::nullopt},
+      {"PngAbsurd", PngDeclaring(0x80000000u, 10), std::nullopt},
+      {"JpegScanBeforeFrame", std::string("\xFF\xD8\xFF\xDA\x00\x02", 6), std::nullopt},
+      {"JpegCutInItsFrame", JpegDeclaring(10, 10).substr(0, 26), std::nullopt},
+      {"SvgInfinite", SvgDeclaring("1e400", "10"), std::nullopt},
+      {"Text", "<html>503</html>", std::nullopt},
+      {"Empty", "", std::nullopt},
+  };
+  for (const HeaderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    auto header = PictureDecoder::Inspect(c.bytes, why);
+    ASSERT_EQ(header.has_value(), c.header.has_value()) << why;
+    if (!header) {
+      EXPECT_FALSE(why.empty());
+      continue;
+    }
+    EXPECT_EQ(header->format, c.header->format);
+    EXPECT_EQ(header->width, c.header->width);
+    EXPECT_EQ(header->height, c.header->height);
+  }
+}
+
+TEST(PictureHeader, TheShippedAdvertPicturesAreMeasuredAsTheyDecode) {
+  std::ifstream in(Resources::AssetsRoot() / "Bucket/adb/1.jpg", std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  std::string why;
+  auto header = PictureDecoder::Inspect(bytes, why);
+  ASSERT_TRUE(header) << why;
+  SDL_Surface* surface = PictureDecoder::Decode(bytes, why);
+  ASSERT_NE(surface, nullptr) << why;
+  EXPECT_EQ(header->width, surface->w);
+  EXPECT_EQ(header->height, surface->h);
+  SDL_FreeSurface(surface);
+}
+
+TEST(PictureHeader, PicturesDeclaringMoreThanTheLimitAreRefusedBeforeDecoding) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"Png30000Square", PngDeclaring(30000, 30000)},
+      {"PngOneSideTooLong", PngDeclaring(PictureDecoder::kMaxSide + 1, 1)},
+      {"Jpeg30000Square", JpegDeclaring(30000, 30000)},
+      {"JpegOneSideTooLong", JpegDeclaring(1, PictureDecoder::kMaxSide + 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_EQ(PictureDecoder::Decode(c.bytes, why), nullptr);
+    EXPECT_NE(why.find("more than the 4096 x 4096"), std::string::npos) << why;
+    why.clear();
+    EXPECT_EQ(Sprite::FromBytes(c.name, c.bytes, why), nullptr);
+    EXPECT_NE(why.find("more than"), std::string::npos) << why;
+  }
+  // At the limit a picture is tried: this one then fails for its missing rows, not its size.
+  std::string why;
+  EXPECT_EQ(PictureDecoder::Decode(PngDeclaring(PictureDecoder::kMaxSide, 16), why), nullptr);
+  EXPECT_EQ(why.find("more than"), std::string::npos) << why;
+}
+
+TEST(PictureHeader, AnSvgIsRasterisedOnlyAtASizeWithinTheLimit) {
+  // Tall and thin: a modest width asks for a height past the limit.
+  const std::string tall = SvgDeclaring("10", "10000");
+  std::string why;
+  EXPECT_EQ(PictureDecoder::RasteriseSvg(tall, 100, 0, why), nullptr);
+  EXPECT_NE(why.find("more than"), std::string::npos) << why;
+  why.clear();
+  EXPECT_EQ(PictureDecoder::RasteriseSvg(SvgDeclaring("10", "10"), 0, 100000, why), nullptr);
+  EXPECT_NE(why.find("more than"), std::string::npos) << why;
+  SDL_Surface* fine = PictureDecoder::RasteriseSvg(tall, 4, 0, why);
+  ASSERT_NE(fine, nullptr) << why;
+  EXPECT_EQ(fine->w, 4);
+  EXPECT_EQ(fine->h, 4000);
+  SDL_FreeSurface(fine);
+}
+
+TEST_F(PictureDecoderTest, AnAssetPictureOverTheLimitIsReportedAndDrawsAsNothing) {
+  WriteFile("Huge.png", PngDeclaring(30000, 30000));
+  EXPECT_EQ(Sprite::Load("Textures/Huge"), nullptr);
+  EXPECT_TRUE(Warned("Huge.png: the picture is 30000 x 30000 pixels"))
+      << ::testing::PrintToString(warnings);
 }
 
 }  // namespace

@@ -124,6 +124,18 @@ TEST_F(AudioTest, HeadlessRecordsOneShotsWithTheirVolume) {
   EXPECT_TRUE(Audio::Headless()->Plays()[0].oneShot);
 }
 
+TEST_F(AudioTest, HeadlessKeepsOnlyTheLatestPlays) {
+  auto click = AudioClip::Load("Music/click");
+  const size_t total = 5 * HeadlessAudio::MaxPlays + 7;
+  for (size_t i = 0; i < total; ++i) {
+    AudioPlayer::PlayOneShot(click, static_cast<float>(i % 2));
+  }
+  const auto& plays = Audio::Headless()->Plays();
+  EXPECT_GE(plays.size(), HeadlessAudio::MaxPlays);
+  EXPECT_LE(plays.size(), 2 * HeadlessAudio::MaxPlays);
+  EXPECT_EQ(plays.back().volume, static_cast<float>((total - 1) % 2)) << "the latest is kept";
+}
+
 TEST_F(AudioTest, SourcePlaysRestartsAndStops) {
   AudioSource* source = AttachSource(AudioClip::Load("Music/BGM/BGM_Main"), true, false);
   EXPECT_FALSE(source->isPlaying());

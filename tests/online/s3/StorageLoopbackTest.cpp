@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -197,6 +198,41 @@ TEST_F(StorageLoopback, AServerThatIsDownOrStallsEndsInAFailure) {
   OssManager::Configure(Config("http", ports["http"].get<int>()));
   EXPECT_FALSE(Download("slow", "faults"));
   EXPECT_EQ(Logged("timed out"), 1);
+}
+
+TEST_F(StorageLoopback, ABudgetEndsAStalledDownloadAndTheRestFailWithoutAsking) {
+  engine::HttpClient::SetLimits({});  // the game's own: 15 s for a request
+  PutThroughClient("adb/after.txt", "after");
+  DownloadBudget budget(0.3);
+  const auto start = std::chrono::steady_clock::now();
+  bool stalled = true, after = true;
+  OssManager::HttpLoadFile(
+      "slow", "faults", [&](bool ok) { stalled = ok; }, &budget);
+  OssManager::HttpLoadFile(
+      "after.txt", "adb", [&](bool ok) { after = ok; }, &budget);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(stalled);
+  EXPECT_FALSE(after);
+  EXPECT_TRUE(budget.Spent());
+  EXPECT_EQ(Logged("timed out"), 1);
+  EXPECT_EQ(Logged("the time for these downloads is spent"), 1);
+  // Far from the request limit: the budget, not the 15 s, ended it.
+  EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+TEST_F(StorageLoopback, AnAnswerPastTheCallersCapIsRefusedAsTooLarge) {
+  PutThroughClient("config/AndroidTest.txt", "https://example.com/a.apk " + std::string(5000, 'x'));
+  engine::HttpRequest request;
+  request.url = OssManager::PublicUrl("config/AndroidTest.txt");
+  request.maxBodyBytes = 4096;
+  engine::HttpResponse response = engine::HttpClient::Send(request);
+  EXPECT_FALSE(response.ok);
+  EXPECT_TRUE(response.tooLarge);
+  EXPECT_TRUE(response.body.empty());
+  std::string version = "unset";
+  OssManager::GetVersionInfo([&](const std::string& t) { version = t; });
+  EXPECT_EQ(version, "");
+  EXPECT_EQ(Logged("the version text is more than 4096 bytes"), 1);
 }
 
 TEST_F(StorageLoopback, HttpsIsVerifiedAgainstTheConfiguredAuthority) {

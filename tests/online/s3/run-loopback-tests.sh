@@ -6,6 +6,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"
+. "$here/../wait-for-server.sh"
 work="$1" tests="$2" game="$3"
 for tool in node openssl; do
   command -v "$tool" >/dev/null || { echo "loopback tests: $tool is not installed (scripts/setup test)" >&2; exit 1; }
@@ -41,12 +42,7 @@ export S3_TEST_SECRET="$secret" S3_TEST_PORTS="$tmp/ready" S3_TEST_CA="$tmp/ca.c
 export S3_TEST_CLIENT="$here/client.js" NODE_NO_WARNINGS=1
 (cd "$work" && exec node "$here/server.js" "$tmp/ready" "$tmp") >"$tmp/server.log" 2>&1 &
 server=$!
-for _ in $(seq 1 100); do
-  [ -f "$tmp/ready" ] && break
-  kill -0 "$server" 2>/dev/null || { cat "$tmp/server.log" >&2; exit 1; }
-  sleep 0.1
-done
-[ -f "$tmp/ready" ] || { echo "loopback tests: the server did not start" >&2; exit 1; }
+wait_for_server "$server" "$tmp/ready" "$tmp/server.log" "loopback tests"
 port="$(node -e "console.log(JSON.parse(require('fs').readFileSync('$tmp/ready')).http)")"
 
 echo "== storage tests against s3rver on 127.0.0.1"
