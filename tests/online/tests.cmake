@@ -1,6 +1,6 @@
-# The bucket gateway against a real S3 server on loopback: the script installs s3rver and the
-# AWS SDK from the lock file, makes a certificate, starts the server, runs the tests and a game
-# pointed at it, and stops the server.
+# The bucket gateway against a real S3 server on loopback: with s3rver and the AWS SDK that
+# scripts/setup installed from the lock file, the script makes a certificate, starts the server,
+# runs the tests and a game pointed at it, and stops the server.
 add_executable(storage_loopback_tests ${CMAKE_CURRENT_LIST_DIR}/s3/StorageLoopbackTest.cpp)
 target_include_directories(storage_loopback_tests PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(storage_loopback_tests PRIVATE -Wl,--whole-archive game -Wl,--no-whole-archive
@@ -16,5 +16,5 @@ set_tests_properties(online_s3_loopback PROPERTIES TIMEOUT 300 LABELS slow
 add_test(NAME online_hostile_bucket
          COMMAND ${CMAKE_CURRENT_LIST_DIR}/hostile/run-hostile-bucket.sh
                  ${CMAKE_CURRENT_BINARY_DIR}/hostile $<TARGET_FILE:tankmerge>)
-set_tests_properties(online_hostile_bucket PROPERTIES TIMEOUT 300
+set_tests_properties(online_hostile_bucket PROPERTIES TIMEOUT 300 LABELS slow
                      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
