@@ -171,6 +171,10 @@ class WindowLoop final : public engine::FramePacer::Loop {
     return !host_.QuitRequested();
   }
   engine::Redraw::Seen Present() override { return FrontEnd::RenderAndPresent(); }
+  // The store's checkpoint waits for the disk: it runs while the loop has nothing to do.
+  void Idle() override {
+    if (engine::KeyValueStore::WantsCheckpoint()) engine::KeyValueStore::Flush();
+  }
 
  private:
   GameHost& host_;

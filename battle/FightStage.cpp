@@ -8,6 +8,7 @@
 #include "tables/TankData.h"
 #include "widgets/DropTarget.h"
 #include "widgets/EventListener.h"
+#include "widgets/ShrinkToFit.h"
 
 ENGINE_REGISTER(FightStage);
 
@@ -29,7 +30,14 @@ void FightStage::AddTank(int id, int remainHp, int sIndex) {
     tankID = 0;
     return;
   }
-  if (isAI) ob->transform()->localEulerAngles = {180, 0, 0};
+  if (isAI) {
+    // The enemy faces the player, turned over; its level badge is turned back so that its star
+    // and number read upright (a 6 must not read as a 9).
+    ob->transform()->localEulerAngles = {180, 0, 0};
+    if (engine::GameObject* badge = ob->transform()->Find(Tank::LevelBadgeName)) {
+      badge->transform()->localEulerAngles = {180, 0, 0};
+    }
+  }
   tankItem = tank;
   engine::Handle<FightStage> self = SelfAs<FightStage>();
   tank->InitFightInfo(
@@ -50,7 +58,15 @@ void FightStage::ClearTank() {
 }
 
 void FightStage::Die() {
-  ClearTank();
+  // Every tank of a volley fired at the board as it stood when the beat began, so the hits of
+  // one volley land together: a tank destroyed by the first of them still delivers the shells it
+  // fired in that beat. The slot is empty at once (nobody aims at it, the side may have lost);
+  // the wreck and its shells go at the end of the frame.
+  Tank* tank = tankItem.get();
+  if (!tank) return;
+  tankItem = {};
+  tankID = 0;
+  engine::Object::Destroy(tank->gameObject());
 }
 
 void FightStage::StartShort() {
@@ -67,6 +83,7 @@ void FightStage::StartShort() {
 }
 
 void FightStage::Start() {
+  ShrinkToFit::On(missHpTxt.get());
   if (!tankRoot) return;
   EventListener* relay = EventListener::Get(tankRoot.get());
   engine::Handle<FightStage> self = SelfAs<FightStage>();

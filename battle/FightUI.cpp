@@ -20,6 +20,7 @@
 #include "localisation/GameL.h"
 #include "progression/MedalData.h"
 #include "tables/LevelData.h"
+#include "widgets/ShrinkToFit.h"
 
 ENGINE_REGISTER(FightUI);
 
@@ -49,6 +50,7 @@ std::string HitGradeText(int multiple) {
 
 void FightUI::Awake() {
   RegisterInstance();
+  ShrinkToFit::On(goldNumTxt.get());
   ti = engine::Time::time();
   hitMultiple = 1;
   InvokeRepeating(&FightUI::CalTime, 0.0f, 1.0f);
@@ -88,6 +90,11 @@ void FightUI::ShowUI(int id) {
 
 void FightUI::Update() {
   if (isFighting || isOver) return;
+  if (heldByGuide_) {
+    // The count goes on a full step after the guide lets go.
+    ti = engine::Time::time();
+    return;
+  }
   if (engine::Time::time() - ti <= CountdownStep) return;
   ti = engine::Time::time();
   --cdNum;
@@ -114,7 +121,7 @@ void FightUI::StartFight() {
 }
 
 void FightUI::CalTime() {
-  if (!isFighting) return;
+  if (!isFighting || heldByGuide_) return;
   ++fightTime;
   if (fightTime >= HitGradeStep) {
     hitMultiple = fightTime / HitGradeStep;
@@ -262,6 +269,11 @@ void FightUI::PlayStarEffect(int starNum) {
       .Append(engine::Tween::Scale(number, 2.0f, 0.1f))
       .Append(engine::Tween::Scale(number, 1.0f, 0.1f))
       .SetLink(this);
+}
+
+void FightUI::HoldForGuide(bool hold) {
+  heldByGuide_ = hold;
+  isDraging = hold;
 }
 
 void FightUI::StartDrag() {

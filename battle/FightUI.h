@@ -74,6 +74,10 @@ class FightUI : public WindowSingleton<FightUI> {
   void FightOver(bool isMyWin);
   // The sound of a volley, by the player's best tank.
   void PlayShotSound();
+  // The battle guide holds the whole battle while its cards are read: the countdown, the clock
+  // and the firing wait, so reading never costs the player stars.
+  void HoldForGuide(bool hold);
+  bool IsHeldByGuide() const { return heldByGuide_; }
   void StartDrag();
   // Ends a drag: firing resumes and every bullet in flight, on both sides, is dropped.
   void EndDrag();
@@ -96,4 +100,6 @@ class FightUI : public WindowSingleton<FightUI> {
   bool SideEmpty(const std::vector<engine::Handle<FightStage>>& side) const;
   // Every tank drops its shot under way and its bullets in flight.
   void ClearAllShots();
+
+  bool heldByGuide_ = false;
 };

@@ -8,11 +8,13 @@
 #include "engine/core/Transform.h"
 #include "frame/GameData.h"
 #include "frame/MyLoad.h"
+#include "frame/NotifyUI.h"
 #include "frame/PromptUI.h"
 #include "frame/RecordData.h"
 #include "frame/SoundTool.h"
 #include "localisation/GameL.h"
 #include "tables/LevelData.h"
+#include "widgets/CommonFunc.h"
 
 ENGINE_REGISTER(LevelItem);
 
@@ -28,6 +30,18 @@ std::string LevelName(int levelID) {
   const size_t at = format.find("{0}");
   if (at == std::string::npos) return number;
   return format.replace(at, 3, number);
+}
+// The level whose win opens this one: the row before it; 0 when it has none.
+int OpeningLevel(int levelID) {
+  int before = 0;
+  int level = LevelData::GetFirstLevelID();
+  // Bounded by the table's order, which has no loops, and by a count for a table that might.
+  for (int step = 0; level > 0 && level != LevelData::NoLevelID && step < 100000; ++step) {
+    if (level == levelID) return before;
+    before = level;
+    level = LevelData::GetNextLevelID(level);
+  }
+  return 0;
 }
 }  // namespace
 
@@ -62,7 +76,13 @@ void LevelItem::SetStarStatus() {
 }
 
 void LevelItem::OnClick() {
-  if (isLock) return;
+  if (isLock) {
+    // A locked planet says what opens it.
+    if (const int opening = OpeningLevel(levelID); opening > 0) {
+      NotifyUI::Show(CommonFunc::FillFormat(GameL::Text("T00030"), {std::to_string(opening)}), 1);
+    }
+    return;
+  }
   if (RecordData::HasBuZheng()) {
     clickEvent.Invoke(levelID);
     SoundTool::Play("gotostar");

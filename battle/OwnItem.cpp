@@ -9,7 +9,6 @@
 #include "engine/store/StoreTransaction.h"
 #include "frame/Main.h"
 #include "frame/RecordData.h"
-#include "frame/SoundTool.h"
 #include "widgets/DropTarget.h"
 #include "widgets/EventListener.h"
 
@@ -96,7 +95,7 @@ void OwnItem::DropAt(engine::Vector2 screenPoint) {
       target->AddTank(tankID);
     }
   }
-  SoundTool::Play("drag");
+  // Silent: only a slot's own tank makes the "drag" sound when it is dropped.
 }
 
 void OwnItem::Reflect(engine::Fields<OwnItem>& f) {

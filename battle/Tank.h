@@ -24,6 +24,8 @@ class Tank : public engine::Behaviour {
   static constexpr std::string_view FireStateName = "GunHitAni";
   // The hit light's alpha at rest.
   static constexpr float LightRestAlpha = 100.0f / 255.0f;
+  // The child of every tank template that shows its level (a star and the number).
+  static constexpr std::string_view LevelBadgeName = "Level";
 
   engine::Handle<engine::Transform> lightTra;
   engine::Handle<engine::Transform> towerTra1;

@@ -5,8 +5,9 @@
 // presenting and the window's events; the headless ones have the thread to themselves, so the
 // ratio shows what the real loop adds (the window's frames start with caches the drawing has
 // emptied). The first two seconds (start-up) are left out. The window run's peak memory is
-// printed too, against MinimalSdlWindow's presenting a window on the same renderer.
-// Goal: median and 99th percentile at most 100 microseconds.
+// printed too, against MinimalSdlWindow's presenting a window on the same renderer. The store's
+// commits are part of a frame's logic; its checkpoints run between frames, in the loop's quiet
+// turns. Goal: no frame's logic (with the store's work) over 4 ms.
 //
 // A single window run swings by 15 % on a shared machine (its p99 is the tenth-worst frame or so
 // of a run, so a few frames decide it): the window is run `--rounds` times and the figures are the
@@ -143,9 +144,8 @@ int main(int argc, char** argv) {
   }
   Print(windowRounds.size() > 1 ? "window (median)" : "window loop", window.times);
   Print("headless", headless.times);
-  std::printf(
-      "  window / headless: median %.2f  p99 %.2f   goal: window median and p99 at most 100 us\n",
-      window.times.median / headless.times.median, window.times.p99 / headless.times.p99);
+  std::printf("  window / headless: median %.2f  p99 %.2f   goal: no window frame over 4000 us\n",
+              window.times.median / headless.times.median, window.times.p99 / headless.times.p99);
   std::printf("peak memory in a window over %.0f s: %ld MB; a minimal SDL window: %ld MB (%.1fx)\n",
               seconds, windowRun.maxRssKb / 1024, minimalRun.maxRssKb / 1024,
               static_cast<double>(windowRun.maxRssKb) / static_cast<double>(minimalRun.maxRssKb));

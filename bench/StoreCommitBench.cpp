@@ -1,9 +1,12 @@
-// What one store set costs the frame that makes it: KeyValueStore::SetInt on an open store of a
-// hundred keys (appended to the store's log; its thread commits it to SQLite), back to back ("hot")
-// and the way the window loop meets it ("cold": after the frame's wait and a sweep of 32 MB, as
+// What the store's commits cost the frame that makes them, on an open store of a hundred keys:
+// a lone KeyValueStore::SetInt, and a player action (a merge: two slots and the purse in one
+// StoreTransaction), each one commit to SQLite's log on the game's thread; back to back ("hot")
+// and the way the window loop meets them ("cold": after the frame's wait and a sweep of 32 MB, as
 // drawing leaves the caches). Baselines in the same run, in the same rounds: the set as the store
 // made it before (shared locking, INSERT OR REPLACE, on its own connection), and the kernel's part
-// alone (one buffered write of a log frame's bytes).
+// alone (one buffered write of a log frame's bytes). Then the calm moment's checkpoint: the log
+// of KeyValueStore::kCheckpointPages pages copied into the file (cold), what a calm frame costs.
+// Goal: an action's commit at most 100 us median on the frame.
 //   StoreCommitBench [--rounds N]
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "engine/store/KeyValueStore.h"
+#include "engine/store/StoreTransaction.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -106,6 +110,13 @@ int main(int argc, char** argv) {
                     engine::KeyValueStore::SetInt(key, v);
                     return engine::KeyValueStore::IsOpen();
                   }});
+  ways.push_back({"a merge (3 sets, 1 commit)", [&](int v) {
+                    engine::StoreTransaction merge;
+                    engine::KeyValueStore::SetInt(Key(3), v);
+                    engine::KeyValueStore::SetInt(Key(4), 0);
+                    engine::KeyValueStore::SetInt("TotalGold", 1000 + v);
+                    return engine::KeyValueStore::IsOpen();
+                  }});
   ways.push_back({"before (replace, shared)", [&](int v) { return oldPut(key, v); }});
   ways.push_back({"one log frame's write", [&](int) {
                     bool wrote = pwrite(logFile, frame.data(), frame.size(), logEnd) ==
@@ -128,6 +139,19 @@ int main(int argc, char** argv) {
       way.hot.push_back(Micros(start));
     }
   }
+  // The calm moment's checkpoint, as the frame loop makes it.
+  std::vector<double> checkpoints;
+  for (int round = 0; ok && round < std::max(10, rounds / 10); ++round) {
+    for (int v = 0; !engine::KeyValueStore::WantsCheckpoint(); ++v) {
+      engine::KeyValueStore::SetInt(Key(v % kKeys), v + round);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(8));
+    for (size_t i = 0; i < sweep.size(); i += 64) sweep[i] = static_cast<char>(sweep[i] + 1);
+    Clock::time_point start = Clock::now();
+    engine::KeyValueStore::Flush();
+    checkpoints.push_back(Micros(start));
+    ok = engine::KeyValueStore::LogPages() == 0;
+  }
   engine::KeyValueStore::Close();
   sqlite3_finalize(oldSet);
   sqlite3_close(old);
@@ -138,16 +162,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "StoreCommitBench: a write failed\n");
     return 1;
   }
-  std::printf("one committed set of a stored integer, %d rounds:\n", rounds);
+  std::printf("one commit of the store, %d rounds:\n", rounds);
   for (const Way& way : ways) {
     Print(way.name, "hot", way.hot);
     Print(way.name, "cold", way.cold);
   }
+  Print("checkpoint of the log", "cold", checkpoints);
   auto median = [](std::vector<double> t) {
     std::sort(t.begin(), t.end());
     return t[t.size() / 2];
   };
-  std::printf("  store / before: hot %.2f  cold %.2f\n", median(ways[0].hot) / median(ways[1].hot),
-              median(ways[0].cold) / median(ways[1].cold));
+  std::printf("  set / before: hot %.2f  cold %.2f   goal: a merge's cold median at most 100 us\n",
+              median(ways[0].hot) / median(ways[2].hot),
+              median(ways[0].cold) / median(ways[2].cold));
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "frame/SoundTool.h"
 #include "localisation/GameL.h"
 #include "tables/TankData.h"
+#include "widgets/ShrinkToFit.h"
 
 ENGINE_REGISTER(ShopItem);
 
@@ -29,6 +30,7 @@ void ShopItem::OnClick() {
 
 void ShopItem::Start() {
   priceNum = TankData::GetPrice(tankID);
+  ShrinkToFit::On(priceTxt.get());
   if (priceTxt) priceTxt->text = "$" + std::to_string(priceNum);
   for (engine::Graphic* graphic : gameObject()->GetComponentsInChildren<engine::Graphic>(true)) {
     shades.emplace_back(graphic, graphic->color);

@@ -2,6 +2,7 @@
 
 #include "economy/TankUI.h"
 #include "economy/TotalGold.h"
+#include "economy/UnlockMoment.h"
 #include "engine/core/BehaviourRegistry.h"
 #include "engine/platform/Screen.h"
 #include "engine/store/StoreTransaction.h"
@@ -29,6 +30,7 @@ void ShopUI::OnItemClick(int tankID) {
   GameData::SetTopTankCount(tankID);
   TotalGold::CostGold(price);
   stage->PutTank(tankID, tank);
+  UnlockMoment::OnTankReached(tankID);
 }
 
 int ShopUI::SideMargin(int width, int height) {

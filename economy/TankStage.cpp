@@ -26,6 +26,7 @@
 #include "tables/TankData.h"
 #include "widgets/DropTarget.h"
 #include "widgets/EventListener.h"
+#include "widgets/ShrinkToFit.h"
 
 ENGINE_REGISTER(TankStage);
 
@@ -137,6 +138,7 @@ void TankStage::Start() {
   // decoration, which a calm window shows at a lower frame rate.
   if (goldTra) engine::Redraw::SetAmbient(*goldTra, true);
   if (goldTxt) engine::Redraw::SetAmbient(*goldTxt, true);
+  ShrinkToFit::On(goldTxt.get());
   if (!tankRoot) return;
   EventListener::RelayDrags(tankRoot.get(), SelfAs<TankStage>(), &TankStage::OnBeginDrag,
                             &TankStage::OnDrag, &TankStage::OnEndDrag);
@@ -219,12 +221,7 @@ void TankStage::DropAt(engine::Vector2 screenPoint) {
     ClearTank();
     target->PutTank(mine + 1, merged);
     target->PlayMergeBurst();
-    if (mine + 1 > GameData::GetTankUnlockedLevel()) {
-      // The first tank of a level on this board: shown once, and remembered.
-      GameData::SetTankUnlockedLevel(mine + 1);
-      UnlockMoment::Show(mine + 1);
-      SoundTool::Play("reward");
-    }
+    UnlockMoment::OnTankReached(mine + 1);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "base/DDD.h"
 #include "base/GameConst.h"
 #include "base/RecordKey.h"
+#include "economy/UnlockMoment.h"
 #include "engine/core/BehaviourRegistry.h"
 #include "engine/store/StoreTransaction.h"
 #include "engine/tween/Tween.h"
@@ -70,6 +71,12 @@ void TankUI::AllInFight(CallBackEvent callBack) {
                  {});
 }
 
+void TankUI::OnBtnConvertClick() {
+  // The enlist button takes drags; a tap on it is told so.
+  SoundTool::PlayClick();
+  NotifyUI::Show(GameL::Text("T00029"), 1);
+}
+
 void TankUI::OnBtnAllInFight() {
   AllInFight({});
 }
@@ -97,6 +104,8 @@ int TankUI::GetMaxTankProduceGold() const {
 }
 
 void TankUI::SetStageInfo() {
+  // The board's start writes each slot's record again: one commit, not twelve.
+  engine::StoreTransaction start;
   for (size_t p = 0; p < stageList.size(); ++p) {
     const int stageID = static_cast<int>(p) + 1;
     const int stored = RecordData::GetStageTank(stageID);
@@ -107,7 +116,7 @@ void TankUI::SetStageInfo() {
                   "- not a tank ID, the slot stays empty");
       continue;
     }
-    stageList[p]->AddTank(stored);
+    if (stageList[p]->AddTank(stored)) UnlockMoment::RememberHeld(stored);
   }
 }
 
@@ -132,5 +141,6 @@ void TankUI::Reflect(engine::Fields<TankUI>& f) {
   f.RefList("stageList", &TankUI::stageList)
       .Ref("dragRoot", &TankUI::dragRoot)
       .Ref("dragFightFinish", &TankUI::dragFightFinish)
-      .Handler("OnBtnAllInFight", &TankUI::OnBtnAllInFight);
+      .Handler("OnBtnAllInFight", &TankUI::OnBtnAllInFight)
+      .Handler("OnBtnConvertClick", &TankUI::OnBtnConvertClick);
 }

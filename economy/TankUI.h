@@ -43,6 +43,8 @@ class TankUI : public engine::Behaviour {
   // Enlists every tank on the board once the player confirms; then callBack runs.
   void AllInFight(CallBackEvent callBack);
   void OnBtnAllInFight();
+  // A tap on the enlist button: a hint to drag a tank onto it.
+  void OnBtnConvertClick();
   void ShowDragFightFinish();
   // What an advert pays: ten beats of the tank in the last occupied slot, at least the
   // advert's least gold.

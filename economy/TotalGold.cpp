@@ -23,6 +23,7 @@
 #include "frame/SoundTool.h"
 #include "localisation/GameL.h"
 #include "widgets/CommonFunc.h"
+#include "widgets/ShrinkToFit.h"
 
 ENGINE_REGISTER(TotalGold);
 
@@ -62,9 +63,24 @@ void TotalGold::AddGold(int num) {
   }
 }
 
+void TotalGold::StoreTotal(int total) {
+  if (engine::StoreTransaction::Depth() > 0) {
+    GameData::SetTotalGold(total);
+    unsaved.reset();
+  } else {
+    unsaved = total;
+  }
+}
+
+void TotalGold::LateUpdate() {
+  if (!unsaved) return;
+  GameData::SetTotalGold(*unsaved);
+  unsaved.reset();
+}
+
 void TotalGold::UpdateGold() {
   if (numTxt) numTxt->text = std::to_string(_totalGold);
-  GameData::SetTotalGold(_totalGold);
+  StoreTotal(_totalGold);
   _totalGold = SaturatingInt::Add(_totalGold, GameConst::GoldNativeVal);
 }
 
@@ -82,6 +98,7 @@ void TotalGold::PlayNum() {
 
 void TotalGold::Awake() {
   instance = SelfAs<TotalGold>();
+  ShrinkToFit::On(numTxt.get());
   // A stored purse that ran dry is not kept: the player starts again from a new purse.
   int stored = GameData::GetTotalGold();
   if (stored >= 1) _totalGold = stored;
@@ -91,17 +108,26 @@ void TotalGold::Awake() {
 }
 
 void TotalGold::Start() {
-  if (offlineGold <= 0) return;
+  if (offlineDays == 0) return;
+  // A clock moved back takes gold; the player is told how much, not left to wonder.
+  const bool back = offlineDays < 0;
   NotifyUI::ShowBelow(
-      CommonFunc::FillFormat(GameL::Text(OfflineNoticeKey),
-                             {std::to_string(offlineDays), std::to_string(offlineGold)}),
+      CommonFunc::FillFormat(GameL::Text(back ? ClockBackNoticeKey : OfflineNoticeKey),
+                             {std::to_string(back ? -offlineDays : offlineDays),
+                              std::to_string(back ? -std::int64_t{offlineGold} : offlineGold)}),
       OfflineNoticeSeconds, *transform());
+  offlineDays = 0;
   offlineGold = 0;
 }
 
 void TotalGold::OnDestroy() {
   // The purse stores one beat behind; a rebuild keeps the total to the coin.
-  if (engine::Application::IsSceneRebuild()) GameData::SetTotalGold(_totalGold);
+  if (engine::Application::IsSceneRebuild()) {
+    GameData::SetTotalGold(_totalGold);
+  } else {
+    LateUpdate();
+  }
+  unsaved.reset();
 }
 
 void TotalGold::PayOfflineGold() {
@@ -121,7 +147,7 @@ void TotalGold::PayOfflineGold() {
                   "days ahead of the clock; taking", -gold);
     }
     AddGold(gold);
-    if (gold > 0) {
+    if (gold != 0 || away / SecondsPerDay < 0) {
       offlineDays = away / SecondsPerDay;
       offlineGold = gold;
     }

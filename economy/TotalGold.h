@@ -4,6 +4,7 @@
 // whenever it shows it. Everyone spends and earns through CostGold and AddGold, also while the
 // purse's display is not there.
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
@@ -44,13 +45,18 @@ class TotalGold : public engine::Behaviour {
   void PlayNum();
 
   void Awake() override;
-  // Tells the player what the time away paid, once, over the purse.
+  // Tells the player what the time away paid, or what a clock moved back took, once, over the
+  // purse.
   void Start() override;
+  // Stores the total the frame's beat and pays left.
+  void LateUpdate() override;
   void OnDestroy() override;
 
   static constexpr const char* OfflineNoticeKey = "T00023";
+  static constexpr const char* ClockBackNoticeKey = "T00031";
   static constexpr float OfflineNoticeSeconds = 3;
-  // What this start paid for the days away; nothing once told.
+  // What this start paid for the days away (both negative when the clock moved back and gold
+  // was taken); nothing once told.
   std::int64_t offlineDays = 0;
   int offlineGold = 0;
 
@@ -58,11 +64,20 @@ class TotalGold : public engine::Behaviour {
 
   // The total as a new program has it. A new run inside the same process (the scripted driver's
   // restart, tests) starts from here, as a new program would.
-  static void ResetToProgramStart() { _totalGold = StartGold; }
+  static void ResetToProgramStart() {
+    _totalGold = StartGold;
+    unsaved.reset();
+  }
 
  private:
+  // Stores a total: inside a player action's transaction at once, as part of the action; else at
+  // the end of the frame, so that the beat and every pay of one frame (the twelve tanks'
+  // pop-ups end together) are one commit, not one each.
+  static void StoreTotal(int total);
+
   // Gold for the whole days since the purse last started, and the new start time.
   void PayOfflineGold();
 
   static inline int _totalGold = StartGold;
+  static inline std::optional<int> unsaved;  // the total to store at the end of the frame
 };

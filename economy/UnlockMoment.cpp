@@ -9,7 +9,9 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "frame/GameData.h"
 #include "frame/MyLoad.h"
+#include "frame/SoundTool.h"
 #include "localisation/GameL.h"
 
 namespace {
@@ -26,6 +28,19 @@ void CollectGraphics(engine::GameObject& object, std::vector<engine::Graphic*>& 
   for (const auto& child : object.children()) CollectGraphics(*child, into);
 }
 }  // namespace
+
+bool UnlockMoment::OnTankReached(int tankID) {
+  if (tankID <= GameData::GetTankUnlockedLevel()) return false;
+  GameData::SetTankUnlockedLevel(tankID);
+  if (tankID <= 1) return false;
+  Show(tankID);
+  SoundTool::Play("reward");
+  return true;
+}
+
+void UnlockMoment::RememberHeld(int tankID) {
+  if (tankID > GameData::GetTankUnlockedLevel()) GameData::SetTankUnlockedLevel(tankID);
+}
 
 engine::GameObject* UnlockMoment::Show(int tankID) {
   if (Showing()) engine::Object::DestroyImmediate(Showing().get());

@@ -46,7 +46,11 @@ void Main::Start() {
   StartVersionCheck();
   // The store says why in the log; the player is told that this run's progress is not kept,
   // at the start or the moment the store stops taking writes.
-  if (!engine::KeyValueStore::SaveProblem().empty()) TellProgressNotSaved();
+  if (!engine::KeyValueStore::DamagedCopy().empty()) {
+    NotifyUI::Show(GameL::Key(RecordsDamagedKey, "").value_or(""), ProgressNotSavedSeconds);
+  } else if (!engine::KeyValueStore::SaveProblem().empty()) {
+    TellProgressNotSaved();
+  }
   engine::KeyValueStore::SetSaveProblemListener([](const std::string&) { TellProgressNotSaved(); });
 }
 

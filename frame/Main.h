@@ -50,6 +50,8 @@ class Main : public engine::Behaviour {
   static constexpr std::string_view ProgressNotSavedKey = "L00382";
   static constexpr float ProgressNotSavedSeconds = 3;
   static void TellProgressNotSaved();
+  // The notice that the saved records were damaged and set aside, and a new game began.
+  static constexpr std::string_view RecordsDamagedKey = "L00383";
 
   static void Reflect(engine::Fields<Main>& f);
 

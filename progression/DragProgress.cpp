@@ -22,8 +22,10 @@ bool DragProgress::PointerWorldPoint(engine::Vector2 screenPoint, engine::Vector
 }
 
 void DragProgress::OnBeginDrag(const engine::PointerEventData& e) {
+  // Taken from where the finger went down, not from where the drag was recognised a few pixels
+  // later: the handle stays under the finger, and the bar's visible ends are exactly 0 and 1.
   engine::Vector3 point;
-  if (rt && PointerWorldPoint(e.position, point)) offset = rt->position() - point;
+  if (rt && PointerWorldPoint(e.pressPosition, point)) offset = rt->position() - point;
 }
 
 void DragProgress::OnDrag(const engine::PointerEventData& e) {

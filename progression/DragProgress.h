@@ -23,7 +23,7 @@ class DragProgress : public engine::Behaviour,
   // Receives the handle's place on the track: 0 at startX, 1 at endX.
   using DragEvent = Delegate<double>;
 
-  // Handle position minus pointer position when the drag began, in world space.
+  // Handle position minus pointer position when the press began, in world space.
   engine::Vector3 offset;
   engine::Handle<engine::RectTransform> rt;
   // The handle's local X at 0 % and at 100 %.

@@ -13,6 +13,7 @@
 #include "localisation/GameL.h"
 #include "progression/InvestUI.h"
 #include "tables/InvestData.h"
+#include "widgets/ShrinkToFit.h"
 
 ENGINE_REGISTER(InvestItem);
 
@@ -38,6 +39,7 @@ void InvestItem::Start() {
 }
 
 void InvestItem::InitInfo() {
+  ShrinkToFit::On(investInfoTxt.get());
   if (titleTxt) titleTxt->text = InvestData::GetName(investID);
   if (descTxt) descTxt->text = InvestData::GetDesc(investID);
   if (remainTimeTxt) remainTimeTxt->text.clear();

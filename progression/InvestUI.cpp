@@ -16,6 +16,7 @@
 #include "progression/InvestItem.h"
 #include "tables/InvestData.h"
 #include "widgets/CommonFunc.h"
+#include "widgets/ShrinkToFit.h"
 
 ENGINE_REGISTER(InvestUI);
 
@@ -32,6 +33,8 @@ constexpr float kRewardTextShownY = 80;
 void InvestUI::Awake() {
   (void)registered;
   RegisterInstance();
+  ShrinkToFit::On(numInfoTxt.get());
+  ShrinkToFit::On(rewardGoldTxt.get());
   if (fingerOb) dp = engine::Handle<DragProgress>(fingerOb->GetComponent<DragProgress>());
   if (dp) {
     engine::Handle<InvestUI> self = SelfAs<InvestUI>();

@@ -66,7 +66,7 @@ void NewbieUI::ShowUI(GuideStyle style) {
 
 void NewbieUI::OnNextGuideClick() {
   if (guideCount <= 0) {
-    if (curStyle == GuideStyle::Fight) HoldFightDragging(false);
+    if (curStyle == GuideStyle::Fight) HoldFight(false);
     CloseInstance();
     return;
   }
@@ -79,11 +79,11 @@ void NewbieUI::OnNextGuideClick() {
   if (curStyle == GuideStyle::Main && k < kGiftSteps) {
     if (ShopUI* shop = ShopUI::instance.get()) shop->OnItemClick(kGiftTank);
   }
-  if (curStyle == GuideStyle::Fight) HoldFightDragging(true);
+  if (curStyle == GuideStyle::Fight) HoldFight(true);
 }
 
-void NewbieUI::HoldFightDragging(bool hold) {
-  if (FightUI* fight = FightUI::instance.get()) fight->isDraging = hold;
+void NewbieUI::HoldFight(bool hold) {
+  if (FightUI* fight = FightUI::instance.get()) fight->HoldForGuide(hold);
 }
 
 void NewbieUI::Reflect(engine::Fields<NewbieUI>& f) {

@@ -3,8 +3,8 @@
 // row of step panels in the guide window's template; every tap on the screen shows the next step
 // and the tap after the last one closes the guide. A guide is marked as seen in the store before
 // it is shown, so it never comes back, not even after a run quit half-way through it. The main
-// guide buys the player's first two tanks; the battle guide holds the fight's dragging (and with
-// it the firing) until it ends.
+// guide buys the player's first two tanks; the battle guide holds the battle (its countdown,
+// clock and firing) until it ends, so reading it costs no stars.
 //
 // The screens that start a guide stand below this folder: they call its check through
 // frame/Hooks.h on their first frame.
@@ -50,6 +50,6 @@ class NewbieUI : public WindowSingleton<NewbieUI> {
 
  private:
   static void Check(GuideStyle style);
-  // Holds or releases the battle's dragging; nothing without a battle.
-  static void HoldFightDragging(bool hold);
+  // Holds or releases the battle (countdown, clock and firing); nothing without a battle.
+  static void HoldFight(bool hold);
 };

@@ -34,12 +34,22 @@ bool FramePacer::Calm() const {
          done_ - lastMotion_ >= stepsIn(kCalmAfterMotion);
 }
 
+bool FramePacer::Quiet(double wait) const {
+  if (Calm()) return true;
+  return !busy_ && wait >= kIdleWorkWait &&
+         done_ - lastInput_ >= std::lround(kCalmAfterInput / step_);
+}
+
 void FramePacer::Turn() {
   if (!started_) {
     started_ = true;
     origin_ = loop_.Now();
   }
-  const double wait = WaitSeconds(loop_.Now());
+  double wait = WaitSeconds(loop_.Now());
+  if (Quiet(wait)) {
+    loop_.Idle();
+    wait = WaitSeconds(loop_.Now());
+  }
   const bool woken = wait > 0 && loop_.Wait(wait);
   const double now = loop_.Now();
   // Steps 0 .. due-1 have fallen due by now.

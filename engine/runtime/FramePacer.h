@@ -27,6 +27,10 @@
 //    of a drag, a battle or the game's own animations at most one frame is skipped (the second;
 //    the first shows at most a step late). Without ambient decoration moving, the loop is never
 //    calm.
+//  - quiet: no input for kCalmAfterInput seconds, and nothing moving but ambient decoration (the
+//    loop is calm) or nothing at all (a wait of at least kIdleWorkWait, nothing due): before its
+//    wait, the turn gives the loop its Idle call for slow housekeeping (the store copies its log
+//    into its file there), which no step of a player's action or of the game's motion carries.
 #include "engine/core/Redraw.h"
 
 namespace engine {
@@ -45,6 +49,8 @@ class FramePacer {
     virtual bool Step() = 0;
     // Draws the frame if anything visible changed; says what changed.
     virtual Redraw::Seen Present() = 0;
+    // Nothing is due for a while: slow housekeeping may run now, before the wait.
+    virtual void Idle() {}
   };
 
   static constexpr double kMaxIdleWait = 0.1;
@@ -53,6 +59,7 @@ class FramePacer {
   static constexpr double kCalmAfterMotion = 0.25;
   static constexpr long kCalmStride = 2;
   static constexpr long kMotionGap = 3;
+  static constexpr double kIdleWorkWait = 0.05;
 
   FramePacer(Loop& loop, double stepSeconds) : loop_(loop), step_(stepSeconds) {}
 
@@ -65,6 +72,8 @@ class FramePacer {
   long stepsRun() const { return done_; }
   // Whether the loop draws only every kCalmStride-th step now.
   bool Calm() const;
+  // Whether a turn about to wait `wait` seconds is quiet (see above).
+  bool Quiet(double wait) const;
 
  private:
   Loop& loop_;

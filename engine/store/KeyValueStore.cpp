@@ -4,22 +4,17 @@
 
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <system_error>
-#include <thread>
 
 #include "engine/platform/Log.h"
-#include "engine/store/MappedLogVfs.h"
-#include "engine/store/StoreLog.h"
+#include "engine/store/LegacySetLog.h"
 
 namespace engine {
 
@@ -35,11 +30,19 @@ constexpr const char* kCreateTable =
     "ivalue INTEGER, svalue TEXT)";
 const std::vector<std::string> kColumns = {"key", "type", "ivalue", "svalue"};
 
-// One change of the store, as a setter hands it over: nothing is copied unless a transaction
-// keeps it.
-using ChangeView = StoreLog::Change;
+// The database's user_version once this version of the store has written it: no log of sets
+// (an earlier version's) can belong to it any more.
+constexpr int kSingleLogVersion = 1;
 
-// A change kept while a transaction is open, until its commit hands the whole action over.
+// The log may hold this many bytes after a checkpoint: a log that a long busy stretch grew to
+// its cap is cut back, an ordinary one is reused as it is.
+constexpr int kLogKeptBytes = 512 * 1024;
+
+// One change of the store, as a setter hands it over: nothing is copied unless a transaction
+// keeps it. (The same shape as the earlier versions' log of sets.)
+using ChangeView = LegacySetLog::Change;
+
+// A change kept while a transaction is open, until its commit writes the whole action.
 struct Change {
   ChangeView::Kind kind = ChangeView::Kind::Put;
   std::string key;
@@ -74,65 +77,45 @@ struct Undo {
   bool everythingKnown = false;
 };
 
-// The store's own thread and what it shares with the game's. It gives the database the log's
-// batches; the game's thread waits for it only when the log is full, or at the close.
-struct Writer {
-  std::mutex lock;                         // the log's end and run, and the fields below
-  std::condition_variable wake;            // batches to take, or the close
-  std::condition_variable taken;           // batches taken, or the database refused them
-  std::size_t folded = StoreLog::Begin();  // [Begin, folded) of the log is in the database
-  bool stopping = false;
-  std::string problem;  // why the database refused a batch
-  std::atomic<bool> failed{false};
-  std::mutex dbLock;  // the connection: the thread's while it writes, a read's that memory missed
-  pid_t process = 0;  // a forked copy of the game has the state but not the thread
-  std::thread thread;
-};
-
 struct StoreState {
   sqlite3* db = nullptr;  // the file's database, or an in-memory one while none is open
   bool fileBacked = false;
   std::string saveProblem;  // why this run is not saved; empty while it is
-  std::unique_ptr<StoreLog> log;
+  fs::path damagedCopy;     // where the open moved a damaged database
   bool inTransaction = false;
   std::vector<Change> pending;  // the open transaction's changes
   std::vector<Undo> undo;       // and what its rollback puts back, in order
   // The reads and writes of `db`, prepared once each (keyed by their SQL text's address).
   std::map<const char*, sqlite3_stmt*> statements;
   Values values;  // keys read or written since the open
-  // Every key is in `values` (after a delete of every key): a key not there has no value. Also
-  // what keeps a read from the database right while the log holds changes it has not taken: a
-  // key changed since the open is in `values`.
+  // Every key is in `values` (after a delete of every key): a key not there has no value.
   bool everythingKnown = false;
-  // Runs while the log is open. Last, so that at an exit without a close (the window's connection
-  // lost) it is ended before anything it uses is destroyed.
-  std::unique_ptr<Writer> writer;
+  int logPages = 0;               // pages in SQLite's log since the last checkpoint
+  bool checkpointFailed = false;  // said once in the log
 
   StoreState() = default;
   StoreState(StoreState&&) = default;
   StoreState& operator=(StoreState&&) = default;
-  ~StoreState();
+  // At an exit without a close, too: the last connection copies the log into the file.
+  ~StoreState() { CloseDb(); }
+  void CloseDb();
 };
 
 // Test hooks outlive Open and Close: a test sets them before the run it crashes or faults.
 struct Hooks {
   std::function<void(KeyValueStore::Point, std::string_view)> point;
-  std::atomic<KeyValueStore::Fault> fault{KeyValueStore::Fault::None};  // the thread reads it too
+  KeyValueStore::Fault fault = KeyValueStore::Fault::None;
   std::function<void(const std::string&)> saveProblemListener;
-  bool holdWrites = false;  // read by the store's thread under its lock
 };
-
-Hooks& TheHooks();
-
-StoreState& State() {
-  TheHooks();  // made first, so destroyed after the state: the store's thread reads the hooks
-  static StoreState state;
-  return state;
-}
 
 Hooks& TheHooks() {
   static Hooks hooks;
   return hooks;
+}
+
+StoreState& State() {
+  static StoreState state;
+  return state;
 }
 
 void At(KeyValueStore::Point point, std::string_view key = {}) {
@@ -146,10 +129,9 @@ bool Faulted(KeyValueStore::Fault fault) {
 using StatementPtr = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 using DatabasePtr = std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)>;
 
-// The connection is used by one thread at a time (the store's thread, or the game's under the
-// same lock), so SQLite needs no locks of its own around it and no count of its memory: both are
-// work on every write. Only possible before SQLite
-// starts; a process that started it already keeps its settings.
+// Each connection is used by one thread only, so SQLite needs no locks of its own around it and
+// no count of its memory: both are work on every write. Only possible before SQLite starts; a
+// process that started it already keeps its settings.
 void ConfigureLibrary() {
   static const bool configured = [] {
     sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
@@ -180,10 +162,12 @@ StatementPtr Reused(sqlite3* db, const char* sql) {
   return StatementPtr(stmt, &sqlite3_reset);
 }
 
-// Before the store's database closes: a statement left unfinalised would keep it open.
-void ForgetStatements() {
-  for (auto& [sql, stmt] : State().statements) sqlite3_finalize(stmt);
-  State().statements.clear();
+// A statement left unfinalised would keep the database open.
+void StoreState::CloseDb() {
+  for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
+  statements.clear();
+  if (db) sqlite3_close_v2(db);  // the last connection: copies the log into the file first
+  db = nullptr;
 }
 
 // An empty view may have no data pointer, which SQLite would bind as NULL rather than "".
@@ -207,6 +191,12 @@ int Run(sqlite3* db, const char* sql, std::vector<std::string>* rows = nullptr) 
     if (rows) rows->push_back(ColumnText(stmt.get(), 0));
   }
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int UserVersion(sqlite3* db) {
+  std::vector<std::string> rows;
+  if (Run(db, "PRAGMA user_version", &rows) != SQLITE_OK || rows.size() != 1) return -1;
+  return std::atoi(rows[0].c_str());
 }
 
 // Only contents that are not a store's make a file damaged. Everything else (read-only,
@@ -270,28 +260,27 @@ bool CheckStore(sqlite3* db, const std::function<void(int, std::string)>& fail) 
   return true;
 }
 
-// Small pages: a set commits one page to the log, and a page of 1 KB is a quarter of the bytes
-// to checksum and write for each commit. A file made with larger pages (as the game made
-// them before) is rebuilt with small ones once. The rebuild is one transaction of the rollback
-// journal, so a kill in the middle of it leaves the file as it was and the next open starts it
-// again; the sets a killed run left in the log are part of the file it rebuilds.
-constexpr int kPageSize = 1024;
-
-int UseSmallPages(sqlite3* db) {
-  std::vector<std::string> size, pages;
+// The log is SQLite's own (WAL) with normal syncing: a commit is in the log when it returns, so
+// a kill of the game loses nothing, and a power cut may lose the last commits, never part of
+// one; no commit waits for the disk. The lock is exclusive: held from the first read to the
+// close, so a second running copy of the game finds the file locked, and the log's index lives
+// in the game's memory, not in a shared mapping (which the browser edition does not have).
+// SQLite's own checkpoints are off: the store's hook counts the log's pages instead, and the
+// window loop checkpoints in its quiet turns (see KeyValueStore::WantsCheckpoint). A new file gets
+// small pages: a commit then writes a quarter of the bytes to the log (a lone set costs the frame
+// about a tenth less); a file that has pages keeps them.
+int UseOneLog(sqlite3* db) {
   int rc;
-  if ((rc = Run(db, "PRAGMA page_size", &size)) != SQLITE_OK) return rc;
-  if (size.size() == 1 && size[0] == std::to_string(kPageSize)) return SQLITE_OK;
-  if ((rc = Run(db, ("PRAGMA page_size=" + std::to_string(kPageSize)).c_str())) != SQLITE_OK ||
-      (rc = Run(db, "PRAGMA page_count", &pages)) != SQLITE_OK) {
+  if ((rc = Run(db, "PRAGMA page_size=1024")) != SQLITE_OK ||
+      (rc = Run(db, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK ||
+      (rc = Run(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK ||
+      (rc = Run(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK ||
+      (rc = Run(db, "PRAGMA wal_autocheckpoint=0")) != SQLITE_OK ||
+      (rc = Run(db, ("PRAGMA journal_size_limit=" + std::to_string(kLogKeptBytes)).c_str())) !=
+          SQLITE_OK) {
     return rc;
   }
-  if (pages.size() == 1 && pages[0] == "0") return SQLITE_OK;  // a new file is made with them
-  if ((rc = Run(db, "PRAGMA journal_mode=DELETE")) != SQLITE_OK ||
-      (rc = Run(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) {
-    return rc;
-  }
-  return Run(db, "VACUUM");
+  return SQLITE_OK;
 }
 
 // Opens the file as a store for reading and writing and checks it is one. Nothing is written
@@ -309,29 +298,9 @@ sqlite3* OpenChecked(const fs::path& file, OpenFailure& failure) {
     fail(SQLITE_NOTADB, "it is not a database");
     return nullptr;
   }
-  const int flags = Faulted(KeyValueStore::Fault::ReadOnly)
-                        ? SQLITE_OPEN_READONLY
-                        : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &raw, flags, MappedLogVfs::Name());
-  DatabasePtr db(raw, &sqlite3_close_v2);
-  if (rc != SQLITE_OK) {
-    fail(rc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
-    return nullptr;
-  }
-  sqlite3_extended_result_codes(db.get(), 1);
-  sqlite3_busy_timeout(db.get(), 1000);
-  // The file is the game's own while it is open: its lock is taken at the first read and held
-  // until the close, so a set takes no lock and the log's index lives in memory rather than in a
-  // shared -shm file. Another program holding the file makes the first read fail as locked. (A
-  // file opened read-only is only read, as another program may be using it.)
-  if (sqlite3_db_readonly(db.get(), "main") != 1 &&
-      (rc = Run(db.get(), "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) {
-    fail(rc, sqlite3_errmsg(db.get()));
-    return nullptr;
-  }
-  if (!CheckStore(db.get(), fail)) return nullptr;
-  if (sqlite3_db_readonly(db.get(), "main") == 1) {
+  // Checked before SQLite opens the file for writing: closing that connection again would copy a
+  // killed run's log into the file.
+  if (Faulted(KeyValueStore::Fault::ReadOnly)) {
     fail(SQLITE_READONLY, "it is read-only");
     return nullptr;
   }
@@ -339,21 +308,25 @@ sqlite3* OpenChecked(const fs::path& file, OpenFailure& failure) {
     fail(SQLITE_FULL, sqlite3_errstr(SQLITE_FULL));
     return nullptr;
   }
-  // A file that cannot be rebuilt keeps its pages: it works as well, only each set costs more.
-  if ((rc = UseSmallPages(db.get())) != SQLITE_OK) {
-    if (IsDamage(rc)) {
-      fail(rc, sqlite3_errmsg(db.get()));
-      return nullptr;
-    }
-    Log::Warning("store: could not rebuild " + file.string() + " with small pages (" +
-                 sqlite3_errmsg(db.get()) + "); it keeps the pages it has");
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  DatabasePtr db(raw, &sqlite3_close_v2);
+  if (rc != SQLITE_OK) {
+    fail(rc, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+    return nullptr;
   }
-  // WAL with normal sync: a commit is in SQLite's log when it returns, so a crash or a kill of the
-  // game loses nothing; only a power cut can lose the last commits (never the file), and no
-  // commit waits for the disk.
-  if ((rc = Run(db.get(), "PRAGMA journal_mode=WAL")) != SQLITE_OK ||
-      (rc = Run(db.get(), "PRAGMA synchronous=NORMAL")) != SQLITE_OK ||
-      (rc = Run(db.get(), kCreateTable)) != SQLITE_OK) {
+  sqlite3_extended_result_codes(db.get(), 1);
+  sqlite3_busy_timeout(db.get(), 1000);
+  if (sqlite3_db_readonly(db.get(), "main") == 1) {
+    fail(SQLITE_READONLY, "it is read-only");
+    return nullptr;
+  }
+  if ((rc = Run(db.get(), "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) {
+    fail(rc, sqlite3_errmsg(db.get()));
+    return nullptr;
+  }
+  if (!CheckStore(db.get(), fail)) return nullptr;
+  if ((rc = UseOneLog(db.get())) != SQLITE_OK) {
     fail(rc, sqlite3_errmsg(db.get()));
     return nullptr;
   }
@@ -373,45 +346,19 @@ sqlite3* NewMemoryStore() {
 
 // A memory store holding everything `source` has committed; none when it cannot be read.
 sqlite3* CopyIntoMemory(sqlite3* source) {
-  DatabasePtr memory(nullptr, &sqlite3_close_v2);
   sqlite3* raw = nullptr;
   if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK) {
     sqlite3_close_v2(raw);
     return nullptr;
   }
-  memory.reset(raw);
+  DatabasePtr memory(raw, &sqlite3_close_v2);
   sqlite3_backup* backup = sqlite3_backup_init(memory.get(), "main", source, "main");
   if (!backup) return nullptr;
   int rc = sqlite3_backup_step(backup, -1);
   sqlite3_backup_finish(backup);
   if (rc != SQLITE_DONE || Run(memory.get(), kCreateTable) != SQLITE_OK) return nullptr;
   return memory.release();
-}
-
-// What a file that cannot be written holds, read without writing anything to it; none when it
-// cannot be read or is no store.
-sqlite3* ReadIntoMemory(const fs::path& file, std::string& problem) {
-  if (Faulted(KeyValueStore::Fault::Unreadable)) {
-    problem = "it cannot be read: permission denied";
-    return nullptr;
-  }
-  if (!HasDatabaseHeader(file)) {
-    problem = "it is not a database";
-    return nullptr;
-  }
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-  DatabasePtr db(raw, &sqlite3_close_v2);
-  if (rc != SQLITE_OK) {
-    problem = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-    return nullptr;
-  }
-  sqlite3_busy_timeout(db.get(), 1000);
-  if (!CheckStore(db.get(), [&](int, std::string p) { problem = std::move(p); })) return nullptr;
-  sqlite3* memory = CopyIntoMemory(db.get());
-  if (!memory) problem = sqlite3_errmsg(db.get());
-  return memory;
 }
 
 bool Exists(const fs::path& path) {
@@ -424,14 +371,101 @@ fs::path WithSuffix(fs::path path, std::string_view suffix) {
   return path;
 }
 
-// The store's log lies beside its database, named after it.
-constexpr std::string_view kLogSuffix = "-sets";
+bool ReadWhole(const fs::path& file, std::string& bytes) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), {});
+  return !in.bad();
+}
+
+bool WriteWhole(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+// A folder of our own under the system's temporary folder, removed with the object.
+class PrivateFolder {
+ public:
+  PrivateFolder() {
+    static int made = 0;
+    std::error_code ec;
+    path_ = fs::temp_directory_path(ec) /
+            ("tankmerge-records-" + std::to_string(getpid()) + "-" + std::to_string(++made));
+    fs::remove_all(path_, ec);
+    if (!fs::create_directories(path_, ec)) path_.clear();
+  }
+  ~PrivateFolder() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// What a file that must not be written holds, with the commits in its log: the two are copied to
+// a private folder (the database read again after its log, so that a checkpoint of the copy of
+// the game holding them cannot pair an old database with a newer log), opened there and copied
+// into memory. Neither file is touched. None when they cannot be read or are no store.
+sqlite3* ReadPrivateCopy(const fs::path& file, std::string& problem) {
+  if (Faulted(KeyValueStore::Fault::Unreadable)) {
+    problem = "it cannot be read: permission denied";
+    return nullptr;
+  }
+  if (!HasDatabaseHeader(file)) {
+    problem = "it is not a database";
+    return nullptr;
+  }
+  const fs::path wal = WithSuffix(file, "-wal");
+  std::string bytes, log, again;
+  bool steady = false;
+  for (int attempt = 0; attempt < 5 && !steady; ++attempt) {
+    if (!ReadWhole(file, bytes)) {
+      problem = "it cannot be read";
+      return nullptr;
+    }
+    log.clear();
+    if (Exists(wal) && !ReadWhole(wal, log)) {
+      problem = "its log cannot be read";
+      return nullptr;
+    }
+    steady = ReadWhole(file, again) && again == bytes;
+  }
+  if (!steady) {
+    problem = "it kept changing while it was read";
+    return nullptr;
+  }
+  PrivateFolder copy;
+  const fs::path copied = copy.Path() / "records.db";
+  if (copy.Path().empty() || !WriteWhole(copied, bytes) ||
+      (!log.empty() && !WriteWhole(WithSuffix(copied, "-wal"), log))) {
+    problem = "no room for a private copy of it";
+    return nullptr;
+  }
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(copied.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  DatabasePtr db(raw, &sqlite3_close_v2);
+  if (rc != SQLITE_OK) {
+    problem = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+    return nullptr;
+  }
+  Run(db.get(), "PRAGMA locking_mode=EXCLUSIVE");
+  if (!CheckStore(db.get(), [&](int, std::string p) { problem = std::move(p); })) return nullptr;
+  sqlite3* memory = CopyIntoMemory(db.get());
+  if (!memory) problem = sqlite3_errmsg(db.get());
+  return memory;
+}
 
 // Renames the file and its -wal/-shm/-journal/-sets companions to
 // "<file>.corrupt-<yyyyMMdd-HHmmss>", never over an earlier one. A stale -wal or -journal left
 // beside a fresh database would be replayed into it, so failing to move one counts as failing to
 // move the database.
-bool MoveAside(const fs::path& file, fs::path& aside, std::string& error) {
+bool MoveAside(const fs::path& file, fs::path& aside, std::string& error,
+               bool withCompanions = true) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -439,7 +473,7 @@ bool MoveAside(const fs::path& file, fs::path& aside, std::string& error) {
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   const fs::path base = WithSuffix(file, std::string(".corrupt-") + stamp);
   aside = base;
-  constexpr std::string_view kCompanions[] = {"-wal", "-shm", "-journal", kLogSuffix};
+  constexpr std::string_view kCompanions[] = {"-wal", "-shm", "-journal", LegacySetLog::kSuffix};
   auto taken = [&](const fs::path& name) {
     if (Exists(name)) return true;
     for (std::string_view companion : kCompanions) {
@@ -456,6 +490,7 @@ bool MoveAside(const fs::path& file, fs::path& aside, std::string& error) {
     error = ec.message();
     return false;
   }
+  if (!withCompanions) return true;
   for (std::string_view companion : kCompanions) {
     if (!Exists(WithSuffix(file, companion))) continue;
     fs::rename(WithSuffix(file, companion), WithSuffix(aside, companion), ec);
@@ -478,18 +513,6 @@ sqlite3* Db() {
 bool InTransaction(sqlite3* db) {
   return db && !sqlite3_get_autocommit(db);
 }
-
-// While the store's thread runs, the connection is its own except under this lock: a read that
-// memory misses takes it (and waits for at most one batch being written).
-class DbUse {
- public:
-  DbUse() {
-    if (Writer* w = State().writer.get()) lock_ = std::unique_lock(w->dbLock);
-  }
-
- private:
-  std::unique_lock<std::mutex> lock_;
-};
 
 // Runs a statement of the store's database without parameters, prepared once.
 int Exec(sqlite3* db, const char* sql) {
@@ -530,20 +553,15 @@ int Make(sqlite3* db, const ChangeView& change, std::string& error) {
   return rc;
 }
 
-// Gives a database changes in one transaction: `forEach` hands over batches of them. SQLITE_DONE
-// when it took every one; otherwise none of them is in it.
-template <class ForEachBatch>
-int Take(sqlite3* db, ForEachBatch&& forEach, std::string& error) {
+// Runs `work` (which makes changes, SQLITE_DONE when all were made) in one transaction of `db`.
+// SQLITE_DONE when it committed; otherwise none of the changes is in it.
+template <class Work>
+int InOneTransaction(sqlite3* db, Work&& work, std::string& error) {
   if (Exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) {
     error = sqlite3_errmsg(db);
     return sqlite3_errcode(db);
   }
-  int rc = SQLITE_DONE;
-  forEach([&](std::span<const ChangeView> batch) {
-    for (const ChangeView& change : batch) {
-      if (rc == SQLITE_DONE) rc = Make(db, change, error);
-    }
-  });
+  int rc = work();
   if (rc == SQLITE_DONE && Exec(db, "COMMIT") != SQLITE_OK) {
     rc = sqlite3_errcode(db);
     error = sqlite3_errmsg(db);
@@ -552,150 +570,47 @@ int Take(sqlite3* db, ForEachBatch&& forEach, std::string& error) {
   return rc;
 }
 
-int TakeBatch(sqlite3* db, std::span<const ChangeView> batch, std::string& error) {
-  // One change needs no transaction of its own: the statement commits as it is made.
+// Writes one action: one change commits as its statement is made, more in one transaction.
+int Write(sqlite3* db, std::span<const ChangeView> batch, std::string& error) {
   if (batch.size() == 1) return Make(db, batch[0], error);
-  return Take(
-      db, [&](const auto& each) { each(batch); }, error);
-}
-
-int TakeLog(sqlite3* db, const StoreLog& log, std::size_t from, std::size_t to,
-            std::string& error) {
-  return Take(
-      db, [&](const StoreLog::BatchReader& each) { log.Read(from, to, each); }, error);
-}
-
-// The store's thread looks at the log this often. The game's thread does not wake it for each set
-// (on a frame the drawing left cold, waking a sleeping thread costs more than appending the set);
-// only when the log is half full, at a flush and at the close.
-constexpr auto kWriteInterval = std::chrono::milliseconds(250);
-
-// The store's thread: gives the database the batches the game's thread appends to the log, and
-// starts the log over whenever the database has all of them. It stops at the close, after the
-// last batch, or when the database refuses one (the batches stay in the log for the next open).
-void WriteBehind(Writer& w, sqlite3* db, StoreLog& log) {
-  log.Ready();
-  std::unique_lock lk(w.lock);
-  while (true) {
-    const auto due = [&] {
-      return w.stopping || (log.End() != w.folded && !TheHooks().holdWrites);
-    };
-    if (!w.wake.wait_for(lk, kWriteInterval, due)) continue;
-    const std::size_t from = w.folded, to = log.End();
-    if (from == to) return;
-    lk.unlock();
-    std::string error;
-    int rc;
-    {
-      std::lock_guard use(w.dbLock);
-      rc = TakeLog(db, log, from, to, error);
-    }
-    lk.lock();
-    if (rc != SQLITE_DONE) {
-      w.problem = error;
-      w.failed.store(true, std::memory_order_release);
-      w.taken.notify_all();
-      return;
-    }
-    w.folded = to;
-    if (w.folded == log.End()) {
-      log.Restart();
-      w.folded = StoreLog::Begin();
-    }
-    w.taken.notify_all();
-  }
-}
-
-void StartWriter() {
-  StoreState& state = State();
-  auto writer = std::make_unique<Writer>();
-  writer->process = getpid();
-  writer->thread = std::thread(WriteBehind, std::ref(*writer), state.db, std::ref(*state.log));
-  state.writer = std::move(writer);
-}
-
-// Ends the store's thread once the database has what the log holds, or refused it; why it did.
-std::string EndWriter(StoreState& state) {
-  Writer* w = state.writer.get();
-  if (!w) return {};
-  if (w->process != getpid()) {
-    // A forked copy of the game: the thread and its locks are the parent's, never touched here.
-    (void)state.writer.release();
-    return {};
-  }
-  {
-    std::lock_guard lk(w->lock);
-    w->stopping = true;
-  }
-  w->wake.notify_one();
-  w->thread.join();
-  std::string problem = w->failed ? w->problem : std::string();
-  state.writer.reset();
-  return problem;
-}
-
-StoreState::~StoreState() {
-  EndWriter(*this);
-}
-
-// Copies into a memory store what a log beside a database holds beyond it.
-void TakeLogFile(sqlite3* db, const fs::path& logFile) {
-  std::string problem, error;
-  const bool read = StoreLog::ReadFile(
-      logFile,
-      [&](std::span<const ChangeView> batch) {
-        if (TakeBatch(db, batch, error) != SQLITE_DONE) problem = error;
+  return InOneTransaction(
+      db,
+      [&] {
+        int rc = SQLITE_DONE;
+        for (const ChangeView& change : batch) {
+          if (rc == SQLITE_DONE) rc = Make(db, change, error);
+        }
+        return rc;
       },
-      problem);
-  if (!read || !problem.empty()) {
-    Log::Warning("store: could not read the sets in " + logFile.string() + " (" + problem + ")");
-  }
+      error);
 }
 
-// The file refused a write: the run goes on from a memory copy of what the file and its log hold,
-// and both are left alone from now on (the next open that can write gives the file the log's
-// sets). The open transaction's changes are still in memory, to be committed there.
-void StopSaving(const std::string& reason) {
+// SQLite calls this after each commit to the log with the pages the log holds. Setting it turns
+// SQLite's own checkpoints off.
+int CountLogPages(void*, sqlite3*, const char*, int pages) {
+  State().logPages = pages;
+  return SQLITE_OK;
+}
+
+// A passive checkpoint of the open file: copies the log's committed pages into the database.
+void Checkpoint() {
   StoreState& state = State();
-  EndWriter(state);
-  sqlite3* file = state.db;
-  if (InTransaction(file)) Run(file, "ROLLBACK");
-  sqlite3* memory = CopyIntoMemory(file);
-  if (memory && state.log) {
-    std::string ignored;
-    TakeLog(memory, *state.log, StoreLog::Begin(), state.log->End(), ignored);
+  if (!state.fileBacked || state.logPages == 0 || InTransaction(state.db)) return;
+  int logged = 0, copied = 0;
+  const int rc =
+      sqlite3_wal_checkpoint_v2(state.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+  if (rc == SQLITE_OK && copied == logged) {
+    state.logPages = 0;
+    return;
   }
-  ForgetStatements();
-  sqlite3_close_v2(file);
-  state.log.reset();
-  state.db = memory;
-  state.fileBacked = false;
-  state.saveProblem = reason;
-  if (!memory) {
-    // The run starts again from an empty store.
-    state.values.clear();
-    state.everythingKnown = false;
+  // The log still holds every commit: nothing is lost, the file only lags behind it.
+  if (!state.checkpointFailed) {
+    Log::Warning(std::string("store: could not copy the log into the database (") +
+                 sqlite3_errmsg(state.db) + "); the log keeps the commits");
   }
-  Log::Warning("store: " + reason + "; the file is left as it is and nothing more is saved in " +
-               "this run: values are kept in memory" +
-               (memory ? "" : " (what the file held could not be read)"));
-  if (TheHooks().saveProblemListener) TheHooks().saveProblemListener(reason);
+  state.checkpointFailed = true;
 }
 
-// The store's thread stopped because the file refused a batch: saving stops for the run. Found
-// at the next use of the store; the batch and everything after it stay in the log.
-void NoticeWriter() {
-  Writer* w = State().writer.get();
-  if (!w || !w->failed.load(std::memory_order_acquire)) return;
-  std::string problem;
-  {
-    std::lock_guard lk(w->lock);
-    problem = w->problem;
-  }
-  StopSaving("could not save to the file: " + problem);
-}
-
-// What a change is, for the log when it cannot be saved.
 std::string Describe(std::span<const ChangeView> batch) {
   if (batch.size() != 1) return "a transaction of " + std::to_string(batch.size()) + " changes";
   switch (batch[0].kind) {
@@ -709,49 +624,49 @@ std::string Describe(std::span<const ChangeView> batch) {
   return "the deletion of every key";
 }
 
-// Makes a batch of changes the store's: appended to the log while one is kept (the store's thread
-// gives them to the database), else written to the database now. False when nothing took it.
+// The file refused a write: the run goes on from a memory copy of what the file holds (every
+// action before the refused one), and the file is left alone from now on.
+void StopSaving(const std::string& reason) {
+  StoreState& state = State();
+  sqlite3* file = state.db;
+  if (InTransaction(file)) Run(file, "ROLLBACK");
+  sqlite3* memory = CopyIntoMemory(file);
+  state.CloseDb();
+  state.db = memory;
+  state.fileBacked = false;
+  state.saveProblem = reason;
+  state.logPages = 0;
+  if (!memory) {
+    // The run starts again from an empty store.
+    state.values.clear();
+    state.everythingKnown = false;
+  }
+  Log::Warning("store: " + reason + "; the file is left as it is and nothing more is saved in " +
+               "this run: values are kept in memory" +
+               (memory ? "" : " (what the file held could not be read)"));
+  if (TheHooks().saveProblemListener) TheHooks().saveProblemListener(reason);
+}
+
+// Makes one action the store's: committed to the file (or to memory when none is open). A write
+// the file refuses stops saving, and the action is made in memory instead. False when nothing
+// took it.
 bool Persist(std::span<const ChangeView> batch) {
   StoreState& state = State();
+  sqlite3* db = Db();
+  if (!db) return false;
   std::string error;
-  int rc = SQLITE_DONE;
-  if (Writer* w = state.writer.get()) {
-    bool appended = false, halfFull = false;
-    {
-      std::unique_lock lk(w->lock);
-      // A full log waits for the thread to empty it; a batch larger than the whole log is written
-      // here below, once the database has everything before it.
-      while (!(appended = state.log->Append(batch)) && !w->failed &&
-             state.log->End() != StoreLog::Begin()) {
-        w->wake.notify_one();
-        w->taken.wait(lk);
-      }
-      halfFull = state.log->End() > StoreLog::kSize / 2;
-    }
-    if (appended) {
-      if (halfFull) w->wake.notify_one();
-      return true;
-    }
-    NoticeWriter();
-    if (state.writer) {
-      DbUse use;
-      rc = TakeBatch(state.db, batch, error);
-    }
-  }
-  if (!state.writer) {
-    sqlite3* db = Db();
-    if (!db) return false;
-    rc = TakeBatch(db, batch, error);
-  }
+  int rc = Write(db, batch, error);
   if (rc != SQLITE_DONE && state.fileBacked) {
     StopSaving("could not save " + Describe(batch) + ": " + error);
-    sqlite3* db = Db();
-    rc = db ? TakeBatch(db, batch, error) : rc;
+    db = Db();
+    rc = db ? Write(db, batch, error) : rc;
   }
   if (rc != SQLITE_DONE) {
     Log::Warning("store: could not save " + Describe(batch) + ": " + error);
     return false;
   }
+  // A log that no calm moment has emptied is copied now, so it never grows without bound.
+  if (state.logPages >= KeyValueStore::kLogCapPages) Checkpoint();
   return true;
 }
 
@@ -793,7 +708,6 @@ void KeepUndo(const ChangeView& change) {
 
 void Apply(const ChangeView& change) {
   StoreState& state = State();
-  NoticeWriter();
   if (!Db()) return;
   At(KeyValueStore::Point::Write, change.key);
   if (state.inTransaction) {
@@ -818,76 +732,109 @@ const Value& Read(std::string_view key) {
   sqlite3* db = Db();
   if (!db) return kNone;
   Value value;
-  {
-    DbUse use;
-    StatementPtr stmt = Reused(db, "SELECT type, ivalue, svalue FROM kv WHERE key = ?1");
-    if (!stmt) return kNone;
-    BindText(stmt.get(), 1, key);
-    int rc = sqlite3_step(stmt.get());
-    if (rc == SQLITE_ROW) {
-      value.present = true;
-      value.isText = sqlite3_column_int(stmt.get(), 0) == kTextType;
-      value.intValue = sqlite3_column_int(stmt.get(), 1);
-      value.text = ColumnText(stmt.get(), 2);
-    } else if (rc != SQLITE_DONE) {
-      Log::Warning("store: could not read key " + Log::Quote(key) + ": " + sqlite3_errmsg(db));
-      return kNone;
-    }
+  StatementPtr stmt = Reused(db, "SELECT type, ivalue, svalue FROM kv WHERE key = ?1");
+  if (!stmt) return kNone;
+  BindText(stmt.get(), 1, key);
+  int rc = sqlite3_step(stmt.get());
+  if (rc == SQLITE_ROW) {
+    value.present = true;
+    value.isText = sqlite3_column_int(stmt.get(), 0) == kTextType;
+    value.intValue = sqlite3_column_int(stmt.get(), 1);
+    value.text = ColumnText(stmt.get(), 2);
+  } else if (rc != SQLITE_DONE) {
+    Log::Warning("store: could not read key " + Log::Quote(key) + ": " + sqlite3_errmsg(db));
+    return kNone;
   }
   return values.emplace(std::string(key), std::move(value)).first->second;
 }
 
-fs::path LogFile(const fs::path& dbFile) {
-  return WithSuffix(dbFile, kLogSuffix);
+// A log of sets that an earlier version left beside the database belongs to it only when that
+// version's run was killed with sets in it: the database is no new one, this version has never
+// written it (a killed run of this version leaves no such log), and the killed run's SQLite log
+// is still there (that version's close emptied its log of sets and removed SQLite's). Any
+// other one was copied or left there and would overwrite the records with someone else's.
+bool LegacyLogBelongs(bool databaseIsNew, bool hadSqliteLog, int userVersion) {
+  return !databaseIsNew && hadSqliteLog && userVersion == 0;
 }
 
-// The log beside an open file: the sets a killed run left in it go into the file first, before
-// anything is read, then the store's thread takes every set from it. Without a log (no room for
-// it) each set is written to the file on the game's thread. False when the file refused the
-// killed run's sets (saving stops; the log keeps them). A log that holds sets beside a database
-// made just now belongs to one that was removed: it is moved aside, not given to the new one.
-bool OpenLog(const fs::path& dbFile, bool freshDatabase) {
+// Gives `db` (inside its open transaction) the batches of the earlier version's log.
+int TakeLegacyLog(sqlite3* db, const fs::path& file, LegacySetLog::ReadResult& result,
+                  std::string& error) {
+  int rc = SQLITE_DONE;
+  result = LegacySetLog::Read(
+      file,
+      [&](std::span<const ChangeView> batch) {
+        for (const ChangeView& change : batch) {
+          if (rc == SQLITE_DONE) rc = Make(db, change, error);
+        }
+      },
+      error);
+  return rc;
+}
+
+// A log of sets that is not the database's, or is no log, is moved aside with its bytes.
+void MoveLegacyLogAside(const fs::path& file, const std::string& why) {
+  fs::path aside;
+  std::string error;
+  if (MoveAside(file, aside, error, false)) {
+    Log::Warning("store: " + file.string() + " " + why + "; moved it aside to " + aside.string() +
+                 " without reading it into the store");
+  } else {
+    Log::Warning("store: " + file.string() + " " + why + "; could not move it aside (" + error +
+                 "), it is left as it is and not read");
+  }
+}
+
+// The writable open's first transaction: the table, the sets an earlier version's killed run
+// left in its log (once; the log is removed after the commit), and the mark that no such log
+// belongs to this database from now on. False when the file refused it.
+bool PrepareFile(const fs::path& dbFile, bool databaseIsNew, bool hadSqliteLog) {
   StoreState& state = State();
-  const fs::path file = LogFile(dbFile);
-  auto log = std::make_unique<StoreLog>();
-  std::string problem;
-  StoreLog::OpenResult result = log->Open(file, problem);
-  const bool orphan =
-      result == StoreLog::OpenResult::Opened && freshDatabase && log->End() != StoreLog::Begin();
-  if (orphan) log->Close();
-  if (orphan || result == StoreLog::OpenResult::Damaged) {
-    fs::path aside;
-    std::string moveError;
-    const std::string why = orphan ? "holds sets of a database that is no longer there" : problem;
-    if (MoveAside(file, aside, moveError)) {
-      Log::Warning("store: " + file.string() + " " + (orphan ? why : "is damaged (" + why + ")") +
-                   "; moved it aside to " + aside.string() + " and started a fresh log");
-      result = log->Open(file, problem);
-    } else {
-      result = StoreLog::OpenResult::Unusable;
-      problem = why + "; could not move it aside: " + moveError;
+  const fs::path legacy = WithSuffix(dbFile, LegacySetLog::kSuffix);
+  const int version = UserVersion(state.db);
+  const bool hasLegacy = Exists(legacy);
+  const bool give = hasLegacy && LegacyLogBelongs(databaseIsNew, hadSqliteLog, version);
+  if (hasLegacy && !give) {
+    MoveLegacyLogAside(legacy, "is a log of sets that does not belong to this database");
+  }
+  if (version == kSingleLogVersion && !give) return true;
+  LegacySetLog::ReadResult result = LegacySetLog::ReadResult::Missing;
+  std::string error;
+  const int rc = InOneTransaction(
+      state.db,
+      [&] {
+        if (Run(state.db, kCreateTable) != SQLITE_OK) return sqlite3_errcode(state.db);
+        int made = give ? TakeLegacyLog(state.db, legacy, result, error) : SQLITE_DONE;
+        // A log that cannot be read now keeps the database unmarked, to be given at an open
+        // that can read it.
+        if (made == SQLITE_DONE && result != LegacySetLog::ReadResult::Unreadable &&
+            Run(state.db, ("PRAGMA user_version=" + std::to_string(kSingleLogVersion)).c_str()) !=
+                SQLITE_OK) {
+          made = sqlite3_errcode(state.db);
+        }
+        return made;
+      },
+      error);
+  if (rc != SQLITE_DONE) {
+    StopSaving("could not prepare " + dbFile.string() + ": " + error);
+    return false;
+  }
+  switch (result) {
+    case LegacySetLog::ReadResult::Read: {
+      std::error_code ec;
+      fs::remove(legacy, ec);
+      Log::Info("store: gave the database the sets in " + legacy.string() + " and removed it");
+      break;
     }
-  }
-  if (result != StoreLog::OpenResult::Opened) {
-    Log::Warning("store: keeps no log at " + file.string() + " (" + problem +
-                 "); each set is written to the database on the game's thread");
-    return true;
-  }
-  state.log = std::move(log);
-  if (state.log->End() != StoreLog::Begin()) {
-    std::string error;
-    if (TakeLog(state.db, *state.log, StoreLog::Begin(), state.log->End(), error) != SQLITE_DONE) {
-      StopSaving("could not save the sets the last run left in " + file.string() + ": " + error);
-      return false;
-    }
-  }
-  state.log->Restart();
-  try {
-    StartWriter();
-  } catch (const std::system_error& e) {
-    Log::Warning(std::string("store: cannot start its thread (") + e.what() +
-                 "); each set is written to the database on the game's thread");
-    state.log.reset();
+    case LegacySetLog::ReadResult::NotALog:
+      MoveLegacyLogAside(legacy, "is not a log of sets");
+      break;
+    case LegacySetLog::ReadResult::Unreadable:
+      Log::Warning("store: cannot read the sets in " + legacy.string() + " (" + error +
+                   "); left it for the next start");
+      break;
+    case LegacySetLog::ReadResult::Missing:
+      break;
   }
   return true;
 }
@@ -899,7 +846,9 @@ bool KeyValueStore::Open(const fs::path& dbFile) {
   std::error_code ec;
   if (dbFile.has_parent_path()) fs::create_directories(dbFile.parent_path(), ec);
 
-  bool fresh = !Exists(dbFile);
+  StoreState& state = State();
+  bool databaseIsNew = !Exists(dbFile);
+  const bool hadSqliteLog = Exists(WithSuffix(dbFile, "-wal"));
   OpenFailure failure;
   sqlite3* db = OpenChecked(dbFile, failure);
   if (!db && failure.damaged && Exists(dbFile)) {
@@ -908,20 +857,24 @@ bool KeyValueStore::Open(const fs::path& dbFile) {
     if (MoveAside(dbFile, aside, moveError)) {
       Log::Warning("store: " + dbFile.string() + " is damaged (" + failure.problem +
                    "); moved it aside to " + aside.string() + " and started a fresh store");
+      state.damagedCopy = aside;
       db = OpenChecked(dbFile, failure);
-      fresh = true;
+      databaseIsNew = true;
     } else {
       failure.problem += "; could not move it aside: " + moveError;
     }
   }
-  StoreState& state = State();
   if (!db) {
-    // Left where it is, untouched: the run plays from what can be read of it and its log.
+    // Left where it is, untouched: the run plays from what it holds.
     std::string readProblem;
-    sqlite3* copy = Exists(dbFile) ? ReadIntoMemory(dbFile, readProblem) : nullptr;
-    if (Exists(LogFile(dbFile)) && !Faulted(KeyValueStore::Fault::Unreadable)) {
-      if (!copy) copy = NewMemoryStore();
-      if (copy) TakeLogFile(copy, LogFile(dbFile));
+    sqlite3* copy = Exists(dbFile) ? ReadPrivateCopy(dbFile, readProblem) : nullptr;
+    const fs::path legacy = WithSuffix(dbFile, LegacySetLog::kSuffix);
+    if (copy && Exists(legacy) &&
+        LegacyLogBelongs(databaseIsNew, hadSqliteLog, UserVersion(copy))) {
+      LegacySetLog::ReadResult result;
+      std::string error;
+      InOneTransaction(
+          copy, [&] { return TakeLegacyLog(copy, legacy, result, error); }, error);
     }
     state.db = copy;
     state.saveProblem = "cannot save to " + dbFile.string() + " (" + failure.problem + ")";
@@ -934,27 +887,23 @@ bool KeyValueStore::Open(const fs::path& dbFile) {
   }
   state.db = db;
   state.fileBacked = true;
-  return OpenLog(dbFile, fresh);
+  if (!PrepareFile(dbFile, databaseIsNew, hadSqliteLog)) return false;
+  sqlite3_wal_hook(db, CountLogPages, nullptr);
+  return true;
 }
 
 void KeyValueStore::Close() {
   StoreState& state = State();
-  if (const std::string problem = EndWriter(state); !problem.empty()) {
-    Log::Warning("store: could not save to the file at the close (" + problem +
-                 "); the log beside it keeps the last sets for the next open");
-  }
-  ForgetStatements();
-  if (state.db) sqlite3_close_v2(state.db);
+  Checkpoint();
+  state.CloseDb();
   state = StoreState{};
 }
 
 bool KeyValueStore::IsOpen() {
-  NoticeWriter();
   return State().fileBacked;
 }
 
 const std::string& KeyValueStore::SaveProblem() {
-  NoticeWriter();
   return State().saveProblem;
 }
 
@@ -962,14 +911,21 @@ void KeyValueStore::SetSaveProblemListener(std::function<void(const std::string&
   TheHooks().saveProblemListener = std::move(listener);
 }
 
+const fs::path& KeyValueStore::DamagedCopy() {
+  return State().damagedCopy;
+}
+
 void KeyValueStore::Flush() {
-  StoreState& state = State();
-  if (Writer* w = state.writer.get()) {
-    w->wake.notify_one();
-    std::unique_lock lk(w->lock);
-    w->taken.wait(lk, [&] { return w->failed || w->folded == state.log->End(); });
-  }
-  NoticeWriter();
+  Checkpoint();
+}
+
+bool KeyValueStore::WantsCheckpoint() {
+  const StoreState& state = State();
+  return state.fileBacked && state.logPages >= kCheckpointPages && !state.inTransaction;
+}
+
+int KeyValueStore::LogPages() {
+  return State().logPages;
 }
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) {
@@ -1002,10 +958,23 @@ void KeyValueStore::DeleteAll() {
   Apply({ChangeView::Kind::DeleteAll, {}, false, 0, {}});
 }
 
+void KeyValueStore::ReplaceAll(const std::vector<Entry>& entries) {
+  const bool outermost = !State().inTransaction;
+  if (outermost) BeginTransaction();
+  DeleteAll();
+  for (const Entry& entry : entries) {
+    if (entry.isInt) {
+      SetInt(entry.key, entry.intValue);
+    } else {
+      SetString(entry.key, entry.text);
+    }
+  }
+  if (outermost) CommitTransaction();
+}
+
 void KeyValueStore::BeginTransaction() {
   StoreState& state = State();
   if (state.inTransaction) return;
-  NoticeWriter();
   At(Point::Begin);
   state.inTransaction = true;
   state.pending.clear();
@@ -1051,13 +1020,12 @@ void KeyValueStore::RollbackTransaction() {
 }
 
 std::vector<KeyValueStore::Entry> KeyValueStore::All() {
-  NoticeWriter();
   StoreState& state = State();
-  // What the database holds, with what memory knows of later changes laid over it.
+  // What the database holds, with what memory knows of later changes (an open transaction's)
+  // laid over it.
   std::map<std::string, Entry, std::less<>> all;
   sqlite3* db = Db();
   if (db && !state.everythingKnown) {
-    DbUse use;
     StatementPtr stmt = Prepare(db, "SELECT key, type, ivalue, svalue FROM kv");
     while (stmt && sqlite3_step(stmt.get()) == SQLITE_ROW) {
       Entry entry;
@@ -1096,19 +1064,6 @@ void KeyValueStore::SetTestHook(std::function<void(Point, std::string_view key)>
 
 void KeyValueStore::InjectFault(Fault fault) {
   TheHooks().fault = fault;
-}
-
-void KeyValueStore::HoldWrites(bool hold) {
-  Writer* w = State().writer.get();
-  if (!w) {
-    TheHooks().holdWrites = hold;
-    return;
-  }
-  {
-    std::lock_guard lk(w->lock);
-    TheHooks().holdWrites = hold;
-  }
-  w->wake.notify_one();
 }
 
 }  // namespace engine

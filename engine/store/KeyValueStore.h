@@ -1,22 +1,23 @@
 #pragma once
 // The persistent key-value store: 32-bit integers and texts under text keys, in one SQLite
-// database. Every set is its own committed write, so a crash loses nothing already set: it is
-// written to the store's log beside the database (a shared mapping, in the OS when the setter
-// returns), and the store's own thread gives the database the log's sets, so the frame that sets
-// never waits for SQLite. The next open gives the database whatever a killed run left in the log.
+// database on the game's thread. SQLite's write-ahead log is the only log: a set outside a
+// transaction, or the writes of one transaction, is one commit to it with normal syncing, so a
+// killed game loses nothing already set, and a power cut may lose the last moments of play but
+// never half an action. Checkpoints (the log's pages copied into the database) never run inside
+// a commit: the window loop asks for one in its quiet turns, a log grown past its cap forces one,
+// and the close makes one.
 //
-// A database whose contents are damaged is moved aside (never deleted) and a fresh one is
-// started. One that only cannot be written (read-only, unreadable, locked by another program,
-// a full disk) is left where it is and never touched: what can be read of it is copied into
-// memory, the run plays from that copy, and SaveProblem() says why nothing is being saved. The
-// same happens when a write fails during the run. While no database is open, values live in
-// memory too, so tests and tools can use the store without a file. A write the file refuses on the
-// store's thread stops the saving at the next use of the store; the log keeps the refused sets,
-// and the next open that can write gives them to the file.
+// A database whose contents are damaged is moved aside (never deleted), a fresh one is started
+// and DamagedCopy() says where the old one went. One that only cannot be written (read-only,
+// unreadable, locked by a second running copy of the game, a full disk) is left where it is and
+// never touched: what it holds is read from a private copy of it and its log, the run plays from
+// that copy in memory, and SaveProblem() says why nothing is being saved. The same happens when
+// a write is refused during the run: the run goes on from what the file held, with the refused
+// action whole in memory. While no database is open, values live in memory too, so tests and
+// tools can use the store without a file.
 //
-// The open file is the game's own: it stays locked until the close, so no other program reads
-// or changes it meanwhile (one that holds it first makes the open find it locked). Reads are
-// served from memory once a key has been read or written.
+// The open file is the game's own: it stays locked until the close, so no second copy of the
+// game changes it meanwhile. Reads are served from memory once a key has been read or written.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -45,9 +46,14 @@ class KeyValueStore {
   static const std::string& SaveProblem();
   // Called once when saving stops during a run (not for the Open that found it impossible).
   static void SetSaveProblemListener(std::function<void(const std::string&)> listener);
-  // Waits until the database file holds every set made so far, or refused one (then saving
-  // stops): for what reads the file itself, and tests. The close does it too.
+  // Where the last Open moved a damaged database to; empty when it found none.
+  static const std::filesystem::path& DamagedCopy();
+
+  // Copies the log's pages into the database file now (a passive checkpoint): for tools that
+  // read the file itself, and the close.
   static void Flush();
+  // True when the log holds enough pages that a calm moment should copy them (see Flush).
+  static bool WantsCheckpoint();
 
   // A key holding the other type reads as the default.
   static int GetInt(std::string_view key, int defaultValue = 0);
@@ -59,6 +65,9 @@ class KeyValueStore {
   static void DeleteAll();
   // Every key with its value, sorted by key (byte order).
   static std::vector<Entry> All();
+  // Replaces every record with `entries` in one transaction: a kill leaves the old records or
+  // the new ones, never a mix. Joins an open transaction like any other write.
+  static void ReplaceAll(const std::vector<Entry>& entries);
 
   // The writes between a begin and its commit land together or not at all (see
   // StoreTransaction, the scope the game uses). A rollback forgets them.
@@ -81,10 +90,10 @@ class KeyValueStore {
     DiskFull,    // every write fails for want of space
   };
   static void InjectFault(Fault fault);
-  // While held, the store's thread gives the database nothing: every set stays only in the log
-  // (as when a kill comes before the thread's next write). The close still writes them; a Flush
-  // waits for the release.
-  static void HoldWrites(bool hold);
+  // The log's pages since the last checkpoint, and the cap past which a commit forces one.
+  static int LogPages();
+  static constexpr int kCheckpointPages = 64;
+  static constexpr int kLogCapPages = 1024;
 };
 
 }  // namespace engine

@@ -110,6 +110,15 @@ TEST_F(FightTest, TanksSitInTheirSlotsAtSlotSizeAndTheEnemyUpsideDown) {
   // Shown upside down: the bar above the tank in its own frame is below it on the screen.
   EXPECT_LT(enemy->hpOb->transform()->position().y, enemy->transform()->position().y);
   EXPECT_GT(five->hpOb->transform()->position().y, five->transform()->position().y);
+  // The enemy's level badge, star and number, still reads upright.
+  for (Tank* tank : {enemy, five}) {
+    for (const char* part : {"Level", "Level/LevelTxt"}) {
+      engine::GameObject* badge = tank->transform()->Find(part);
+      ASSERT_NE(badge, nullptr) << part;
+      EXPECT_GT(badge->transform()->WorldMatrix().d, 0) << part << " turned over";
+    }
+  }
+  EXPECT_LT(enemy->transform()->WorldMatrix().d, 0);
   // In battle a tank shows its bar, full, and its hit light at rest.
   EXPECT_TRUE(five->hpOb->activeSelf());
   EXPECT_FLOAT_EQ(five->hpValueImg->fillAmount, 1.0f);
@@ -378,6 +387,48 @@ TEST_F(FightTest, WhenBothSidesFallTogetherNobodyWinsAndOnlyTheLostTanksAreRecor
   ASSERT_TRUE(Tap("//TopBar/BtnBack"));
   EXPECT_EQ(FightUI::instance.get(), nullptr);
 }
+
+// A formation identical to the enemy's: every volley costs both sides the same tanks, so both
+// fall together and the draw tip shows, whichever side's shells the frame happens to land first.
+class MirrorFightTest : public FightFixture, public testing::WithParamInterface<int> {};
+
+TEST_P(MirrorFightTest, AMirrorFormationEndsInMutualDestruction) {
+  const int level = GetParam();
+  const std::vector<int> enemies = LevelData::GetTanks(level);
+  ASSERT_FALSE(enemies.empty());
+  Slots mirror;
+  for (size_t p = 0; p < enemies.size(); ++p) {
+    if (enemies[p] > 0) mirror.push_back({static_cast<int>(p) + 1, enemies[p]});
+  }
+  ASSERT_FALSE(mirror.empty());
+  PutFormation(mirror);
+  OpenFight(level);
+  ASSERT_TRUE(UntilFighting());
+  const auto standing = [](const std::vector<engine::Handle<FightStage>>& side) {
+    int n = 0;
+    for (const auto& stage : side) n += stage && !stage->isEmpty() ? 1 : 0;
+    return n;
+  };
+  // The multiplier grows every minute, so even the strongest mirror is over well within this.
+  for (int second = 0; second < 1200 && !Fight().isOver; ++second) {
+    Step(1.0f);
+    ASSERT_EQ(standing(Fight().MyStageList), standing(Fight().AIStageList))
+        << "after " << Fight().fightTime << " s the sides are no longer alike";
+    if (standing(Fight().MyStageList) == 0) break;
+  }
+  Step(2.0f);
+  EXPECT_FALSE(Fight().isOver) << "a side found no target";
+  EXPECT_FALSE(Shown("//YouWin"));
+  EXPECT_FALSE(Shown("//YouLose"));
+  EXPECT_EQ(standing(Fight().MyStageList), 0);
+  EXPECT_EQ(standing(Fight().AIStageList), 0);
+  EXPECT_TRUE(Shown("//DrawTips"));
+  EXPECT_EQ(GameData::GetLevelWinCount(), 0);
+  for (auto [slot, tank] : mirror) EXPECT_EQ(Stored(Formation(slot)), 0) << "slot " << slot;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, MirrorFightTest, testing::Values(1, 2, 3, 5, 15),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 TEST_F(FightTest, StarsComeFromTheBestTime) {
   struct Case {

@@ -57,23 +57,22 @@ TEST_F(FormationTest, DropsFromTheInventory) {
     int tank;
     std::string to;
     Slots formationAfter, countsAfter;
-    int dragSounds;
   };
+  // A drop from the inventory is silent, whatever it did; only a slot's own tank sounds.
   const std::vector<Case> cases = {
-      {"onto an empty slot", {}, {{3, 2}}, 3, Slot(5), {{5, 3}}, {{3, 1}}, 1},
+      {"onto an empty slot", {}, {{3, 2}}, 3, Slot(5), {{5, 3}}, {{3, 1}}},
       {"onto a slot holding another tank",
        {{5, 6}},
        {{3, 2}},
        3,
        Slot(5),
        {{5, 3}},
-       {{3, 1}, {6, 1}},
-       1},
-      {"onto a slot holding the same tank", {{5, 3}}, {{3, 2}}, 3, Slot(5), {{5, 3}}, {{3, 2}}, 0},
-      {"the last one", {}, {{10, 1}}, 10, Slot(9), {{9, 10}}, {}, 1},
-      {"none left to place", {}, {{4, 0}}, 4, Slot(1), {}, {}, 0},
-      {"onto the inventory", {}, {{2, 1}}, 2, "//OwnTank7/DragRct", {}, {{2, 1}}, 0},
-      {"onto the title bar", {}, {{2, 1}}, 2, "//BuZhengUI/TopBar/Title", {}, {{2, 1}}, 0},
+       {{3, 1}, {6, 1}}},
+      {"onto a slot holding the same tank", {{5, 3}}, {{3, 2}}, 3, Slot(5), {{5, 3}}, {{3, 2}}},
+      {"the last one", {}, {{10, 1}}, 10, Slot(9), {{9, 10}}, {}},
+      {"none left to place", {}, {{4, 0}}, 4, Slot(1), {}, {}},
+      {"onto the inventory", {}, {{2, 1}}, 2, "//OwnTank7/DragRct", {}, {{2, 1}}},
+      {"onto the title bar", {}, {{2, 1}}, 2, "//BuZhengUI/TopBar/Title", {}, {{2, 1}}},
   };
   BootScreen();
   for (const Case& c : cases) {
@@ -82,7 +81,7 @@ TEST_F(FormationTest, DropsFromTheInventory) {
     engine::Audio::Headless()->ClearPlays();
     Drag(Entry(c.tank), c.to);
     Expect(c.formationAfter, c.countsAfter);
-    EXPECT_EQ(SoundCount("drag"), c.dragSounds);
+    EXPECT_EQ(SoundCount("drag"), 0);
     // The handle is back in its entry, and the copy that followed the pointer is gone.
     engine::GameObject* handle = Find(Entry(c.tank));
     ASSERT_NE(handle, nullptr);

@@ -9,6 +9,7 @@
 #include "battle/FightUI.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Application.h"
+#include "tables/LevelData.h"
 #include "tests/battle/WindowsFixture.h"
 
 namespace tankmerge::test {
@@ -198,11 +199,22 @@ TEST_F(LevelSelectionTest, WithAnEmptyFormationAPromptLeadsToTheFormation) {
   EXPECT_EQ(Levels().pageIndex, 2);
 }
 
-TEST_F(LevelSelectionTest, ALockedLevelDoesNothing) {
+TEST_F(LevelSelectionTest, ALockedLevelSaysWhichWinOpensItAndOpensNothing) {
   PutFormation({{1, 2}});
   StartWith(0);
   engine::Audio::Headless()->ClearPlays();
+  // The level that opens another is the one whose next level it is.
+  const auto opening = [](int level) {
+    for (int before = 1; before < 1000; ++before) {
+      if (LevelData::GetNextLevelID(before) == level) return before;
+    }
+    return 0;
+  };
   ASSERT_TRUE(Tap("//LevelItem5/Lock/Planet"));
+  ASSERT_TRUE(Tap("//LevelItem2/Lock/Planet"));
+  EXPECT_EQ(Journal("notice"),
+            (std::vector<std::string>{"通关第" + std::to_string(opening(5)) + "关后开启",
+                                      "通关第" + std::to_string(opening(2)) + "关后开启"}));
   Step(2.5f);
   EXPECT_TRUE(Journal("prompt").empty());
   EXPECT_EQ(SoundCount("gotostar"), 0);

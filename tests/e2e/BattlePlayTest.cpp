@@ -101,13 +101,14 @@ TEST_F(BattlePlay, AFormationWinsLevelOneAndTheRecordsShowIt) {
 }
 
 TEST_F(BattlePlay, AWeakFormationLosesAndItsDestroyedTanksLeaveTheFormation) {
+  // One tank of the first level against level 1's pair: outgunned every volley. (Two of them
+  // against the pair would trade blow for blow and fall together.)
   auto r = Play(
       "set buzhengstage2 1\n"
-      "set buzhengstage5 1\n"
       "restart\n"
       "frames 2\n" +
       IntoLevelOne() +
-      "wait 70\n"
+      "wait 200\n"
       "dump tree //YouLose\n"
       "dump store\n"
       "dump events\n");
@@ -116,7 +117,6 @@ TEST_F(BattlePlay, AWeakFormationLosesAndItsDestroyedTanksLeaveTheFormation) {
   EXPECT_TRUE(r.dumps[0]["active"].get<bool>());
   const json& store = r.dumps[1];
   EXPECT_EQ(store.value("buzhengstage2", -1), 0);
-  EXPECT_EQ(store.value("buzhengstage5", -1), 0);
   EXPECT_EQ(store.value("LevelWinCount", 0), 0);
   EXPECT_FALSE(store.contains("LevelStar1"));
   EXPECT_FALSE(store.contains("LevelFastTime1"));

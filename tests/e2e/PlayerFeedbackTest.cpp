@@ -123,7 +123,7 @@ TEST_F(PlayerFeedback, ASecondStartAfterDaysAwayTellsWhatItPaidOnce) {
   }
 }
 
-TEST_F(PlayerFeedback, AStartThatTakesGoldSaysNothing) {
+TEST_F(PlayerFeedback, AStartThatTakesGoldSaysHowMuch) {
   e2e::PlayResult r = Play("ChineseSimplified",
                            "frames 3\n"
                            "clock -180000\n"
@@ -132,7 +132,9 @@ TEST_F(PlayerFeedback, AStartThatTakesGoldSaysNothing) {
                            "dump events\n");
   ASSERT_EQ(r.exitCode, 0) << r.errors;
   ASSERT_EQ(r.dumps.size(), 1u) << r.errors;
-  EXPECT_TRUE(Of(r.dumps[0], "notice").empty()) << r.dumps[0].dump();
+  const std::vector<std::string> notices = Of(r.dumps[0], "notice");
+  ASSERT_EQ(notices.size(), 1u) << r.dumps[0].dump();
+  EXPECT_TRUE(notices[0].starts_with("设备时钟被调回了 2 天,扣除金币 ")) << notices[0];
 }
 
 TEST_F(PlayerFeedback, AMergeBurstsAndAFirstLevelHasItsMomentOnce) {
@@ -141,9 +143,9 @@ TEST_F(PlayerFeedback, AMergeBurstsAndAFirstLevelHasItsMomentOnce) {
     const char* title;
   };
   const Case cases[] = {
-      {"ChineseSimplified", "新坦克解锁!"},
-      {"ChineseTraditional", "新坦克解鎖!"},
-      {"English", "New tank unlocked!"},
+      {"ChineseSimplified", "最高等级提升!"},
+      {"ChineseTraditional", "最高等級提升!"},
+      {"English", "New highest level!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.systemLanguage);

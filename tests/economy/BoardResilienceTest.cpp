@@ -11,6 +11,7 @@
 #include "economy/ShopUI.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Templates.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Journal.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/store/KeyValueStore.h"
@@ -163,29 +164,64 @@ TEST_F(BoardResilienceTest, AStoreThatCannotBeWrittenIsPlayedFromAndLeftAlone) {
   }
 }
 
-// The disk filling up during play: the notice comes once saving stops, once, in the player's
-// language; the action under way is whole on the screen and in this run's records, and the one
-// made before saving stopped is whole at the next start too.
+// Damaged records: they are moved aside, a new game begins, and the player is told why, in the
+// language of the machine (the records that named theirs are gone).
+TEST_F(BoardResilienceTest, DamagedRecordsAreSetAsideAndThePlayerIsTold) {
+  struct Case {
+    const char* language;
+    const char* notice;
+  };
+  for (const Case& c : {Case{"ChineseSimplified", "存档已损坏,已重新开始"},
+                        Case{"ChineseTraditional", "存檔已損壞,已重新開始"},
+                        Case{"English", "Saved data was damaged; starting afresh"}}) {
+    SCOPED_TRACE(c.notice);
+    engine::Runtime::Reset();
+    engine::KeyValueStore::Close();
+    const fs::path file = DataFolder() / "records.db";
+    for (const auto& item : fs::directory_iterator(DataFolder())) {
+      if (item.path().filename().string().starts_with("records.db")) fs::remove(item.path());
+    }
+    std::ofstream(file, std::ios::binary)
+        << "SQLite format 3" << std::string(1, '\0') << std::string(3000, '\x17');
+    engine::Journal::Clear();
+    engine::Application::SetSystemLanguageOverride(c.language);
+    EXPECT_TRUE(engine::KeyValueStore::Open(file));
+    ASSERT_NE(Boot(), nullptr);
+    Frames(1);
+    EXPECT_EQ(Journal("notice"), std::vector<std::string>{c.notice});
+    EXPECT_FALSE(engine::KeyValueStore::DamagedCopy().empty());
+    EXPECT_TRUE(fs::exists(engine::KeyValueStore::DamagedCopy()));
+    ASSERT_NE(Restart(), nullptr);
+    EXPECT_TRUE(engine::KeyValueStore::DamagedCopy().empty()) << "told once, not at every start";
+  }
+  engine::Application::SetSystemLanguageOverride("ChineseSimplified");
+}
+
+// The disk filling up during play: the notice comes once, the moment a write is refused, in the
+// player's language; the refused action and the ones after it are whole on the screen and in
+// this run's records, and the next start has every action before the refusal, whole.
 TEST_F(BoardResilienceTest, SavingThatStopsDuringPlayIsToldOnceAndLosesNothingOfTheRun) {
   CommonFunc::PutStoreInt("LocalLanguage", static_cast<int>(LanguageType::English));
   CommonFunc::PutStoreInt("TankUnlockedLevel", 10);
-  PutBoard({{2, 4}, {5, 4}, {6, 1}});
+  PutBoard({{2, 4}, {5, 4}, {6, 1}, {7, 2}, {8, 2}});
   BootScreen();
   EXPECT_TRUE(Journal("notice").empty());
-  engine::KeyValueStore::Flush();  // the start's sets are in the file before the disk fills
+  Drag("//TankStage7", "//TankStage8");  // saved: the disk still has room
   engine::KeyValueStore::InjectFault(engine::KeyValueStore::Fault::DiskFull);
   Drag("//TankStage2", "//TankStage5");
-  engine::KeyValueStore::Flush();  // the store's thread meets the full disk
   Drag("//TankStage6", "//BtnConvert");
   EXPECT_EQ(Journal("notice"), std::vector<std::string>{"Could not save the data"});
-  EXPECT_EQ(StoredBoard(), (std::vector<int>{0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(StoredBoard(), (std::vector<int>{0, 0, 0, 0, 5, 0, 0, 3, 0, 0, 0, 0}));
   EXPECT_EQ(Stored("FuYiTank1"), 1);
   EXPECT_EQ(WarningsWith("nothing more is saved").size(), 1u);
 
   engine::KeyValueStore::InjectFault(engine::KeyValueStore::Fault::None);
   ASSERT_NE(Restart(), nullptr);
-  EXPECT_EQ(StoredStage(2), 0);
-  EXPECT_EQ(StoredStage(5), 5);
+  EXPECT_EQ(StoredStage(8), 3);
+  EXPECT_EQ(StoredStage(7), 0);
+  EXPECT_EQ(StoredStage(2), 4);
+  EXPECT_EQ(StoredStage(5), 4);
+  EXPECT_EQ(StoredStage(6), 1);
   EXPECT_EQ(Stored("FuYiTank1"), 0);
 }
 

@@ -1,6 +1,7 @@
 // Play killed at random moments, over and over on one data folder, as a phone's task killer
-// would: after every kill the next start finds every write the store had acknowledged, a store
-// that opens cleanly, and a board it can show.
+// would: after every kill the next start finds the records as they were after the last action
+// the store acknowledged, or after the action the kill interrupted, whole: never part of one.
+// The store opens cleanly and the board can be shown.
 //
 // A few dozen kills run with the tests; TANKMERGE_SOAK_KILLS=500 runs as many as wanted.
 #include <gtest/gtest.h>
@@ -13,8 +14,8 @@
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
-#include <set>
 #include <string>
 
 #include "economy/ShopUI.h"
@@ -43,16 +44,17 @@ Records AllRecords() {
 class CrashSoakTest : public MainScreenFixture {
  protected:
   // What the parent learnt from a child before killing it: the records as of the child's last
-  // acknowledged commit, and the keys a commit under way (not yet acknowledged) may change.
+  // acknowledged commit, and what the commit under way (not yet acknowledged) would make them.
   struct Heard {
     Records acknowledged;
-    std::set<std::string> inFlight;
+    std::optional<Records> committing;   // a transaction's records, whole, as it commits
+    std::optional<std::string> loneKey;  // or the key of a set outside any transaction
     int commits = 0;
   };
 
   // The child: starts the game on the data folder and plays at random until it is killed. Every
-  // change it is about to commit is announced ("k" and the key), every commit acknowledged with
-  // the whole store ("s" and the records), one JSON line each.
+  // transaction about to commit is announced with the records it makes ("c"), every lone set
+  // with its key ("k"), every commit acknowledged with the whole store ("s"), one JSON line each.
   [[noreturn]] void Play(int fd, unsigned seed) {
     auto say = [fd](const nlohmann::json& line) {
       std::string text = line.dump() + "\n";
@@ -63,11 +65,17 @@ class CrashSoakTest : public MainScreenFixture {
       }
     };
     if (!Restart()) _exit(3);
+    bool inTransaction = false;
     engine::KeyValueStore::SetTestHook(
         [&](engine::KeyValueStore::Point point, std::string_view key) {
           using P = engine::KeyValueStore::Point;
-          if (point == P::Write) say({"k", std::string(key)});
-          if (point == P::Committed) say({"s", AllRecords()});
+          if (point == P::Begin) inTransaction = true;
+          if (point == P::Write && !inTransaction) say({"k", std::string(key)});
+          if (point == P::Commit) say({"c", AllRecords()});  // memory has the whole action
+          if (point == P::Committed) {
+            inTransaction = false;
+            say({"s", AllRecords()});
+          }
         });
     say({"s", AllRecords()});
     std::mt19937 random(seed);
@@ -112,10 +120,15 @@ class CrashSoakTest : public MainScreenFixture {
         nlohmann::json line = nlohmann::json::parse(partial.substr(0, nl));
         partial.erase(0, nl + 1);
         if (line[0] == "k") {
-          heard.inFlight.insert(line[1].get<std::string>());
+          heard.loneKey = line[1].get<std::string>();
+          heard.committing.reset();
+        } else if (line[0] == "c") {
+          heard.committing = line[1].get<Records>();
+          heard.loneKey.reset();
         } else {
           heard.acknowledged = line[1].get<Records>();
-          heard.inFlight.clear();
+          heard.committing.reset();
+          heard.loneKey.reset();
           ++heard.commits;
         }
       }
@@ -123,7 +136,7 @@ class CrashSoakTest : public MainScreenFixture {
   }
 };
 
-TEST_F(CrashSoakTest, EveryAcknowledgedWriteSurvivesARandomKill) {
+TEST_F(CrashSoakTest, ARandomKillLeavesTheRecordsOfAWholeAction) {
   const int kills = KillCount();
   std::mt19937 random(20270105);
   PutBoard({{1, 1}, {2, 1}, {3, 2}});
@@ -162,17 +175,18 @@ TEST_F(CrashSoakTest, EveryAcknowledgedWriteSurvivesARandomKill) {
     EXPECT_TRUE(warnings.empty()) << warnings.front();
     const Records found = AllRecords();
     engine::KeyValueStore::Close();
-    // Each acknowledged value is there, unless the commit the kill interrupted changed it.
-    for (const auto& [key, value] : heard.acknowledged) {
-      if (heard.inFlight.count(key)) continue;
-      auto it = found.find(key);
-      ASSERT_TRUE(it != found.end()) << key << " is gone";
-      EXPECT_EQ(it->second, value) << key;
+    // The records after the last acknowledged action, or after the interrupted one, whole.
+    bool whole = found == heard.acknowledged || (heard.committing && found == *heard.committing);
+    if (!whole && heard.loneKey) {
+      // A lone set changes its key alone.
+      Records others = found, before = heard.acknowledged;
+      others.erase(*heard.loneKey);
+      before.erase(*heard.loneKey);
+      whole = others == before;
     }
-    for (const auto& [key, value] : found) {
-      EXPECT_TRUE(heard.acknowledged.count(key) || heard.inFlight.count(key))
-          << key << " appeared from nowhere";
-    }
+    EXPECT_TRUE(whole) << "the records are not those after a whole action: "
+                       << nlohmann::json(found).dump() << "\nlast acknowledged "
+                       << nlohmann::json(heard.acknowledged).dump();
     if (HasFailure()) break;
   }
   RecordProperty("commits", totalCommits);

@@ -63,10 +63,24 @@ TEST_F(TankBoardTest, DropsBetweenSlotsMoveSwapOrMerge) {
     ExpectBoard(BoardOf(c.after));
     EXPECT_FALSE(BoardUI().isDrag);
   }
-  // The first 5 and the first 10 on this board have their moment once each (the second 5 and
-  // the 2 are not new); merging two 10s is the one drop that is refused.
-  EXPECT_EQ(Journal("unlock"), (std::vector<std::string>{"新坦克解锁!", "新坦克解锁!"}));
+  // The first 5 and the first 10 raise the highest level held and have their moment once each
+  // (the second 5 is not new, nor is the 2 below the 9s seen); merging two 10s is the one drop
+  // that is refused.
+  EXPECT_EQ(Journal("unlock"), (std::vector<std::string>{"最高等级提升!", "最高等级提升!"}));
   EXPECT_EQ(Journal("notice"), (std::vector<std::string>{"报告大人,已满级!"}));
+}
+
+TEST_F(TankBoardTest, ATapOnTheEnlistButtonSaysToDragATankThereAndEnlistsNothing) {
+  PutBoard({{1, 3}});
+  BootScreen();
+  ASSERT_TRUE(Tap("//BtnConvert"));
+  EXPECT_EQ(Journal("notice"), (std::vector<std::string>{"把坦克拖到这里,让它服役"}));
+  EXPECT_EQ(Stage(1)->tankID, 3);
+  EXPECT_EQ(Stored("FuYiTank3"), 0);
+  // The button still takes the drag it is for.
+  Drag("//TankStage1", "//BtnConvert");
+  EXPECT_EQ(Stored("FuYiTank3"), 1);
+  EXPECT_EQ(Journal("notice").size(), 1u);
 }
 
 TEST_F(TankBoardTest, AMergedTankProducesAtItsNewLevelAndRaisesNoEnlistedCount) {

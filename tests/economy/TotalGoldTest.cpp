@@ -10,6 +10,7 @@
 
 #include "economy/TotalGold.h"
 #include "engine/core/Object.h"
+#include "engine/store/StoreTransaction.h"
 #include "tests/economy/MainScreenFixture.h"
 #include "widgets/CommonFunc.h"
 
@@ -89,6 +90,35 @@ TEST_F(TotalGoldTest, AClockMovedBackTakesNoMoreThanThePurseHoldsAndSaysSo) {
   EXPECT_NE(WarningsWith("days ahead of the clock")[0].find("taking 300000"), std::string::npos);
 }
 
+// What a clock moved back took is told at the purse, never taken in silence; under a day back
+// takes nothing and says nothing, and a return after days away still tells its pay.
+TEST_F(TotalGoldTest, ANoticeTellsWhatAClockMovedBackTook) {
+  struct Case {
+    const char* what;
+    int purse;
+    const char* lastStart;
+    std::vector<std::string> notices;
+  };
+  const std::vector<Case> cases = {
+      {"2 days back", 1000000, "2027-01-07 10:00:00", {"设备时钟被调回了 2 天,扣除金币 172800"}},
+      {"a year back, a small purse",
+       300000,
+       "2028-01-05 10:00:00",
+       {"设备时钟被调回了 365 天,扣除金币 300000"}},
+      {"5 hours back", 1000000, "2027-01-05 15:00:00", {}},
+      {"3 days away", 1000000, "2027-01-02 10:00:00", {"离开 3 天,获得金币 259200"}},
+  };
+  BootScreen();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t before = Journal("notice").size();
+    StartWith(c.purse, c.lastStart);
+    const std::vector<std::string> all = Journal("notice");
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()),
+              c.notices);
+  }
+}
+
 // The process's local time zone, for one test; restored afterwards.
 class ScopedTimeZone {
  public:
@@ -166,12 +196,21 @@ TEST_F(TotalGoldTest, SpendingAndEarningRunTheBeatsStepWhileThePurseIsShown) {
 
   TotalGold::CostGold(500);
   EXPECT_EQ(Shown(), std::to_string(shown - 500 + 10));
+  EXPECT_EQ(StoredGold(), shown);  // outside an action the purse stores at the frame's end
+  Frames(1);
   EXPECT_EQ(StoredGold(), shown - 500 + 10);
   EXPECT_EQ(TotalGold::totalGold(), shown - 500 + 20);
 
   TotalGold::AddGold(100);
   EXPECT_EQ(Shown(), std::to_string(shown - 500 + 20 + 100));
   EXPECT_EQ(TotalGold::totalGold(), shown - 500 + 20 + 100 + 10);
+
+  // Inside an action, the total is stored with the action.
+  {
+    engine::StoreTransaction purchase;
+    TotalGold::CostGold(20);
+    EXPECT_EQ(StoredGold(), shown - 500 + 20 + 100 + 10 - 20);
+  }
 }
 
 TEST_F(TotalGoldTest, WithoutItsDisplayThePurseStoresItsTotalAsItIs) {

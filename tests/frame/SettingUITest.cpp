@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "economy/TotalGold.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/Image.h"
 #include "frame/Main.h"
 #include "frame/SettingUI.h"
 #include "tests/economy/MainScreenFixture.h"
@@ -36,6 +38,29 @@ TEST_F(SettingUITest, TheWindowShowsTheVersion) {
   BootScreen();
   OpenSettings();
   EXPECT_EQ(TextOf("//SettingUI/Panel/VersionTxt"), "Ver : " + engine::Application::Version());
+}
+
+// The window dims the screen around its panel as every other window does, and the dimmer takes
+// the taps beside the panel: the hub above it and the shop below it do nothing while it is open.
+TEST_F(SettingUITest, TapsBesideThePanelReachNothingBehindIt) {
+  CommonFunc::PutStoreInt("TotalGold", 100000);
+  BootScreen();
+  OpenSettings();
+  const int gold = TotalGold::totalGold();
+  for (const char* behind : {"//BtnFuBen", "//BtnXunZhang", "//BtnInvest", "//ShopItem1"}) {
+    SCOPED_TRACE(behind);
+    ASSERT_TRUE(Tap(behind));
+    Frames(2);
+  }
+  EXPECT_NE(SettingUI::instance.get(), nullptr);
+  EXPECT_EQ(Find("//LevelUI"), nullptr);
+  EXPECT_EQ(Find("//MedalUI"), nullptr);
+  EXPECT_EQ(Find("//InvestUI"), nullptr);
+  EXPECT_EQ(StoredStage(1), 0) << "nothing bought";
+  EXPECT_GE(TotalGold::totalGold(), gold);
+  engine::GameObject* dim = Find("//SettingUI/Dim");
+  ASSERT_NE(dim, nullptr);
+  EXPECT_GT(dim->GetComponent<engine::Image>()->color.a, 0.5f);
 }
 
 TEST_F(SettingUITest, WithSoundStoredOffTheWindowShowsTheSoundOffFace) {

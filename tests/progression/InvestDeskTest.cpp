@@ -92,6 +92,32 @@ TEST_F(InvestDeskTest, DraggingPastEitherEndReportsExactlyNoneOrAll) {
             "0/" + std::to_string(InvestUI::instance->totalGold));
 }
 
+// The handle stays under the finger from the press on, so the bar's visible ends are exactly none
+// and all: a drag that stops on the end of the bar selects every coin held, not the share the
+// drag's start-up distance would leave short of it.
+TEST_F(InvestDeskTest, TheHandleFollowsTheFingerToTheBarsVisibleEnds) {
+  CommonFunc::PutStoreInt("TotalGold", 157075);
+  BootScreen();
+  OpenDesk();
+  ASSERT_TRUE(Tap(Plan(3) + "/BtnInvest"));
+  const int held = InvestUI::instance->totalGold;
+  engine::GameObject* track = Find("//InvestSelect/Panel/Track");
+  ASSERT_NE(track, nullptr);
+  const auto* box = static_cast<engine::RectTransform*>(track->transform());
+  const auto end = [&](float side) {
+    const engine::Vector3 local{side * box->sizeDelta.x / 2, 0, 0};
+    return engine::Vector2{ScreenPointOf(box->TransformPoint(local)).x,
+                           ScreenPointOf("//Finger").y};
+  };
+  SlideTo(end(1));
+  EXPECT_EQ(TextOf("//InvestSelect/Panel/Num"), std::to_string(held) + "/" + std::to_string(held));
+  SlideTo(end(-1));
+  EXPECT_EQ(TextOf("//InvestSelect/Panel/Num"), "0/" + std::to_string(held));
+  // Half-way along the bar is half the gold, to within a pixel's worth.
+  SlideTo({(end(1).x + end(-1).x) / 2, end(1).y});
+  EXPECT_NEAR(InvestUI::instance->selectNum, held / 2, held / 500);
+}
+
 TEST_F(InvestDeskTest, ConfirmingNothingSaysSoAndCancelLeavesThePlanIdle) {
   BootScreen();
   OpenDesk();

@@ -164,9 +164,13 @@ TEST_F(NewbieGuideTest, TheBattleGuideHoldsTheFightUntilItsLastTap) {
   EXPECT_EQ(guide->curStyle, GuideStyle::Fight);
   EXPECT_TRUE(fight.isDraging);
 
-  // The countdown ends behind the guide, but nobody fires and no tank can be moved.
-  ASSERT_TRUE(UntilFighting());
-  EXPECT_FALSE(UntilBullets(3.0f));
+  // Behind the guide the battle waits: no countdown, no clock, no shot, and no tank can be moved.
+  Step(12.0f);
+  EXPECT_FALSE(fight.isFighting);
+  EXPECT_EQ(fight.cdNum, 4);
+  EXPECT_EQ(SoundCount("time_count"), 0);
+  EXPECT_EQ(fight.fightTime, 0);
+  EXPECT_EQ(BulletsInFlight(), 0);
   Drag("//MyFightStage1/TankRct", "//MyFightStage5/TankRct");
   EXPECT_NE(TankIn(My(1)), nullptr);
   EXPECT_EQ(TankIn(My(5)), nullptr);
@@ -181,7 +185,13 @@ TEST_F(NewbieGuideTest, TheBattleGuideHoldsTheFightUntilItsLastTap) {
   ASSERT_TRUE(TapGuide());
   EXPECT_EQ(Guide(), nullptr);
   EXPECT_FALSE(fight.isDraging);
+  // Only now does the count run, and the clock starts at nothing: the reading cost no time.
+  EXPECT_FALSE(fight.isFighting);
+  ASSERT_TRUE(UntilFighting());
+  EXPECT_EQ(SoundCount("time_count"), 3);
+  EXPECT_LE(fight.fightTime, 1);
   EXPECT_TRUE(UntilBullets());
+  EXPECT_LE(fight.fightTime, 3);
 
   // A second battle starts at once.
   ASSERT_TRUE(Tap("//FightUI/TopBar/BtnBack"));

@@ -74,6 +74,8 @@ class SimulatedLoop final : public FramePacer::Loop {
     return seen;
   }
   std::function<void(Redraw::Seen)> onPresent;
+  void Idle() override { idles.push_back(steps); }
+  std::vector<long> idles;  // the steps run when each Idle came
 
  private:
   size_t next_ = 0;
@@ -328,6 +330,48 @@ TEST_F(FramePacerTest, AStalledMachineCatchesUpABoundedNumberOfSteps) {
   pacer.Turn();
   EXPECT_EQ(loop.steps, 1 + FramePacer::kMaxCatchUp);
   EXPECT_GT(pacer.WaitSeconds(loop.clock), 0) << "the rest was dropped: nothing is overdue";
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// The loop's slow housekeeping (the store's checkpoint) runs only in quiet turns: never while
+// the game's motion runs, never within kCalmAfterInput of input; with decoration alone moving it
+// runs (the main screen is never without it).
+TEST_F(FramePacerTest, IdleHousekeepingWaitsForQuietWithoutInputOrMotion) {
+  SimulatedLoop loop;
+  Probe* owner = AddProbe("Owner", "owner");
+  owner->Invoke([] {}, 60.0f);  // nothing else due for a minute
+  FramePacer pacer(loop, kFrame);
+  Tween::LocalMoveX(owner->transform(), 50, 2.0f);
+  const double start = loop.clock;
+  while (loop.clock < start + 2.0) pacer.Turn();
+  EXPECT_TRUE(loop.idles.empty()) << "housekeeping while a tween ran, at step " << loop.idles[0];
+  // Taps half a second apart, then none.
+  const double tapFrom = loop.clock + 1.5;
+  loop.inputAt = {tapFrom, tapFrom + 0.5, tapFrom + 1.0};
+  while (loop.clock < tapFrom + 1.0 + 3.0) pacer.Turn();
+  ASSERT_FALSE(loop.idles.empty());
+  const long firstTapStep = std::lround((tapFrom - start) / kFrame);
+  const long lastTapStep = firstTapStep + 60;
+  for (long at : loop.idles) {
+    EXPECT_TRUE(at <= firstTapStep || at >= lastTapStep + 90)
+        << "housekeeping at step " << at << ", taps from step " << firstTapStep << " to "
+        << lastTapStep;
+  }
+  EXPECT_GE(loop.idles.back(), lastTapStep + 90);
+
+  // Ambient decoration alone (an endless pulse): quiet, once calm.
+  Tween::Scale(owner->transform(), 1.5f, 0.5f).SetLoops(-1);
+  Redraw::SetAmbient(*owner->transform(), true);
+  loop.idles.clear();
+  const double pulseFrom = loop.clock;
+  while (loop.clock < pulseFrom + 3.0) pacer.Turn();
+  EXPECT_TRUE(pacer.Calm());
+  EXPECT_FALSE(loop.idles.empty());
 }
 
 }  // namespace

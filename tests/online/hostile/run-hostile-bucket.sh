@@ -11,9 +11,11 @@ root="$(cd "$here/../../.." && pwd)"
 work="$1" game="$2"
 command -v node >/dev/null || { echo "hostile bucket: node is not installed" >&2; exit 1; }
 
-# Bounds, in microseconds and kilobytes: the budgets plus what a frame costs around them.
-first_max=$((2000000 + 500000))
-longest_max=$((3000000 + 500000))
+# Bounds, in microseconds and kilobytes: the budgets plus what a frame costs around them (more
+# under the sanitizers, whose frames cost several times as much; still far below a stall's 15 s).
+slack="${HOSTILE_FRAME_SLACK_US:-500000}"
+first_max=$((2000000 + slack))
+longest_max=$((3000000 + slack))
 memory_max=$((200 * 1024))
 
 rm -rf "$work"
