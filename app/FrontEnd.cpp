@@ -28,7 +28,12 @@ namespace {
 // Pictures rasterised in one run are kept for the next one, beside the player's records, and
 // so are the font files fontconfig found.
 void UseRasterCache() {
+#ifdef __EMSCRIPTEN__
+  // In the browser the data folder is the player's storage: the cache lives for the page only.
+  auto folder = std::filesystem::temp_directory_path() / "raster-cache";
+#else
   auto folder = engine::Application::PersistentDataPath() / "raster-cache";
+#endif
   engine::RasterCache::SetFolder(folder);
   engine::Fonts::KeepFontChoicesIn(folder / "fonts.txt");
 }

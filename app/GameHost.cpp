@@ -14,6 +14,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Fonts.h"
+#include "engine/runtime/AnimationFrames.h"
 #include "engine/runtime/FramePacer.h"
 #include "engine/runtime/FrameTimes.h"
 #include "engine/runtime/Runtime.h"
@@ -51,7 +52,12 @@ bool GameHost::Configure(std::string& error) {
     // Headless runs are reproducible: the wall clock moves with game time from the start.
     engine::WallClock::Set(engine::WallClock::Now());
   }
+#ifdef __EMSCRIPTEN__
+  // The browser's console has the log; a copy in the player's storage would only grow it.
+  engine::Log::OpenFile((std::filesystem::temp_directory_path() / "tankmerge.log").string());
+#else
   engine::Log::OpenFile((engine::Application::PersistentDataPath() / "tankmerge.log").string());
+#endif
   engine::Log::Info("tankmerge " + engine::Application::Version() + " starting" +
                     (options_.headless ? " headless" : ""));
   engine::Log::Info("assets from " + engine::Resources::AssetsRoot().string());
@@ -182,6 +188,14 @@ class WindowLoop final : public engine::FramePacer::Loop {
 }  // namespace
 
 int GameHost::RunWindow() {
+#ifdef __EMSCRIPTEN__
+  // The browser calls the turns; the loop and its pacer live as long as the page.
+  auto* pageLoop = new WindowLoop(*this);
+  auto* pagePacer = new engine::FramePacer(*pageLoop, kFrameSeconds);
+  engine::AnimationFrames::Run(*pagePacer, [this] { return !QuitRequested(); });
+  return 0;
+#else
+
   WindowLoop loop(*this);
   engine::FramePacer pacer(loop, kFrameSeconds);
   while (!QuitRequested()) {
@@ -189,6 +203,7 @@ int GameHost::RunWindow() {
     if (options_.exitAfterFirstFrame) break;
   }
   return 0;
+#endif
 }
 
 int GameHost::Main() {

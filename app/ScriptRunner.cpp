@@ -14,6 +14,7 @@
 #include "engine/platform/Journal.h"
 #include "engine/platform/Keyboard.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/text/NumberText.h"
 #include "engine/time/WallClock.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -59,8 +60,7 @@ bool ParseNumber(const std::string& s, double& out) {
   const char* b = s.data();
   const char* e = s.data() + s.size();
   if (b != e && *b == '+') ++b;
-  auto r = std::from_chars(b, e, out);
-  return r.ec == std::errc{} && r.ptr == e && std::isfinite(out);
+  return engine::NumberText::ReadDouble(b, e, out) == e && std::isfinite(out);
 }
 
 bool ParseInt(const std::string& s, long long& out) {

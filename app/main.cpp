@@ -5,6 +5,7 @@
 
 #include "app/GameHost.h"
 #include "app/Options.h"
+#include "app/PageProbe.h"
 
 #include "engine/platform/Application.h"
 
@@ -23,6 +24,14 @@ int main(int argc, char** argv) {
     std::cerr << Options::Usage();
     return error.empty() ? 0 : 2;
   }
+#ifdef __EMSCRIPTEN__
+  // In the browser main returns while the game goes on in the page's animation frames: the host
+  // stays for the page's whole life.
+  auto* host = new GameHost(std::move(*options));
+  PageProbe::Attach(*host);
+  return host->Main();
+#else
   GameHost host(std::move(*options));
   return host.Main();
+#endif
 }

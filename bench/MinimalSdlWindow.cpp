@@ -1,6 +1,7 @@
 // The yardstick for the start-up and idle measures: a program that does nothing but open a
-// window with SDL's default renderer and present one cleared frame, then exit; or, given a
-// number of seconds, clear and present at 60 frames a second for that long (the idle yardstick).
+// window with SDL's default renderer and present one cleared frame, then exit at once; or, given
+// a number of seconds, clear and present at 60 frames a second for that long (the idle
+// yardstick).
 //   MinimalSdlWindow [SECONDS]
 #include <SDL2/SDL.h>
 
@@ -23,19 +24,22 @@ int main(int argc, char** argv) {
   const Uint64 frequency = SDL_GetPerformanceFrequency();
   const Uint64 start = SDL_GetPerformanceCounter();
   Uint64 next = start;
-  do {
+  for (;;) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
     }
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
+    // The start-up yardstick ends with its first frame, as the game's measured run does.
+    if (static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency) >=
+        seconds) {
+      break;
+    }
     next += frequency / 60;
     Uint64 now = SDL_GetPerformanceCounter();
     if (next > now) SDL_Delay(static_cast<Uint32>((next - now) * 1000 / frequency));
-  } while (static_cast<double>(SDL_GetPerformanceCounter() - start) /
-               static_cast<double>(frequency) <
-           seconds);
+  }
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();

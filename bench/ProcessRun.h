@@ -84,14 +84,16 @@ T Median(std::vector<T> values) {
   return values[values.size() / 2];
 }
 
-// Without a display, run again under a virtual one; one X server serves every run.
-inline void EnsureDisplay(int argc, char** argv, const char* name) {
+// Without a display, run again under a virtual one of that screen size; one X server serves
+// every run.
+inline void EnsureDisplay(int argc, char** argv, const char* name,
+                          const char* screen = "1280x1024x24") {
   if (std::getenv("DISPLAY") || std::getenv("SDL_VIDEODRIVER")) return;
   if (!std::getenv("TANKMERGE_BENCH_UNDER_XVFB") && access("/usr/bin/xvfb-run", X_OK) == 0) {
     setenv("TANKMERGE_BENCH_UNDER_XVFB", "1", 1);
+    static std::string server = std::string("-screen 0 ") + screen + " -nolisten tcp";
     std::vector<char*> args{const_cast<char*>("/usr/bin/xvfb-run"), const_cast<char*>("-a"),
-                            const_cast<char*>("-s"),
-                            const_cast<char*>("-screen 0 1280x1024x24 -nolisten tcp")};
+                            const_cast<char*>("-s"), server.data()};
     for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
     args.push_back(nullptr);
     execv(args[0], args.data());

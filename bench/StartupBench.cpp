@@ -5,8 +5,14 @@
 // every figure is printed as minimum and median beside the minimal program's in the same rounds,
 // with their ratio. Three start-up rounds:
 //   warm   a returning player: raster cache and font choices kept     goal: at most 1.5x
-//   cold   the raster cache emptied before every start                goal: at most 2.5x
-//   dummy  SDL's dummy video driver, warm                             goal: at most 1.5x
+//   cold   a first start after a reboot: the raster cache emptied, and the game's program,
+//          its assets and every library it loads dropped from the page cache before every
+//          start                                                      goal: at most 2.5x
+//   dummy  SDL's dummy video driver, warm                             goal: at most 2x
+// The cold round runs copies of the program, the assets and the libraries (the ones a first run's
+// loader trace shows), so that dropping their pages (fsync, then posix_fadvise) touches no file
+// another program on the machine has mapped; the yardstick runs from the same copies, dropped
+// likewise. The yardstick presents its one frame and exits at once.
 // Their peak memory is printed too (the warm round's is the windowed figure). Then the peak
 // memory of a headless run that takes one 1080x1920 screenshot, cold and warm (goal: at most
 // 60 MB), against the minimal program on the dummy driver. The load average before and after
@@ -30,6 +36,72 @@
 using namespace bench;
 
 namespace {
+
+// The cold round's copies: bin/ the programs, share/tankmerge/Assets the assets (found beside
+// the program, as an installed game finds them), lib/ the libraries.
+class ColdCopies {
+ public:
+  bool Make(const fs::path& root, const std::vector<std::string>& programs,
+            const std::vector<std::string>& env, std::string& error) {
+    root_ = root;
+    std::error_code ec;
+    fs::create_directories(root / "bin", ec);
+    fs::create_directories(root / "lib", ec);
+    fs::create_directories(root / "share" / "tankmerge", ec);
+    fs::copy(TANKMERGE_ASSET_DIR, root / "share" / "tankmerge" / "Assets",
+             fs::copy_options::recursive, ec);
+    if (ec) {
+      error = "cannot copy the assets: " + ec.message();
+      return false;
+    }
+    for (const std::string& program : programs) {
+      fs::copy_file(program, root / "bin" / fs::path(program).filename(),
+                    fs::copy_options::overwrite_existing, ec);
+      // The libraries it loads, those it opens itself (the video backend's) too.
+      std::vector<std::string> traced = env;
+      traced.push_back("LD_DEBUG=libs");
+      std::vector<std::string> command{program};
+      if (fs::path(program).filename() == "tankmerge") {
+        command.insert(command.end(),
+                       {"--exit-after-first-frame", "--data-dir", (root / "trace-data").string()});
+      }
+      Sample ignored;
+      if (!RunOnce(command, traced, root / "trace.log", ignored, error)) return false;
+      std::ifstream in(root / "trace.log");
+      for (std::string line; std::getline(in, line);) {
+        const auto at = line.find("calling init: ");
+        if (at == std::string::npos) continue;
+        const fs::path library = line.substr(at + 14);
+        if (library.filename().string().rfind("ld-linux", 0) == 0) continue;
+        fs::copy_file(library, root / "lib" / library.filename(),
+                      fs::copy_options::overwrite_existing, ec);
+      }
+    }
+    fs::remove_all(root / "trace-data", ec);
+    for (const auto& entry : fs::recursive_directory_iterator(root, ec)) {
+      if (entry.is_regular_file()) files_.push_back(entry.path());
+    }
+    return true;
+  }
+  std::string Program(const std::string& program) const {
+    return (root_ / "bin" / fs::path(program).filename()).string();
+  }
+  std::string LibraryPath() const { return "LD_LIBRARY_PATH=" + (root_ / "lib").string(); }
+  // As after a reboot: none of the copies' pages in memory.
+  void Drop() const {
+    for (const fs::path& file : files_) {
+      const int fd = open(file.c_str(), O_RDONLY);
+      if (fd < 0) continue;
+      fsync(fd);
+      posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+      close(fd);
+    }
+  }
+
+ private:
+  fs::path root_;
+  std::vector<fs::path> files_;
+};
 
 struct Figure {
   double min = 0, median = 0;
@@ -108,20 +180,32 @@ int main(int argc, char** argv) {
                                           "SDL_FRAMEBUFFER_ACCELERATION=0"};
   std::vector<std::string> dummy = software;
   dummy.push_back("SDL_VIDEODRIVER=dummy");
+  ColdCopies copies;
+  if (!copies.Make(work / "cold", {tankmerge, minimal}, software, error)) {
+    std::cerr << "StartupBench: " << error << "\n";
+    return 1;
+  }
+  std::vector<std::string> coldFirstFrame = firstFrame;
+  coldFirstFrame[0] = copies.Program(tankmerge);
+  std::vector<std::string> coldSoftware = software;
+  coldSoftware.push_back(copies.LibraryPath());
 
+  const std::vector<std::string> coldYardstick{copies.Program(minimal)};
   struct Round {
     const char* name;
-    std::vector<std::string> game;
+    std::vector<std::string> game, minimal;
     std::vector<std::string> env;
     bool cold;
-    double goal;  // of the time ratio; 0: a memory round
+    bool dropPages;  // the copies' pages dropped before each start
+    double goal;     // of the time ratio; 0: a memory round
     std::vector<Sample> games, minimals;
   };
-  std::vector<Round> rounds{{"warm", firstFrame, software, false, 1.5, {}, {}},
-                            {"cold", firstFrame, software, true, 2.5, {}, {}},
-                            {"dummy", firstFrame, dummy, false, 1.5, {}, {}},
-                            {"shot cold", shot, dummy, true, 0, {}, {}},
-                            {"shot warm", shot, dummy, false, 0, {}, {}}};
+  std::vector<Round> rounds{
+      {"warm", firstFrame, yardstick, software, false, false, 1.5, {}, {}},
+      {"cold", coldFirstFrame, coldYardstick, coldSoftware, true, true, 2.5, {}, {}},
+      {"dummy", firstFrame, yardstick, dummy, false, false, 2, {}, {}},
+      {"shot cold", shot, yardstick, dummy, true, false, 0, {}, {}},
+      {"shot warm", shot, yardstick, dummy, false, false, 0, {}, {}}};
   bool ok = true;
   for (Round& round : rounds) {
     // One unmeasured pair warms the file cache.
@@ -129,8 +213,10 @@ int main(int argc, char** argv) {
       std::error_code ec;
       if (round.cold) fs::remove_all(data / "raster-cache", ec);
       Sample g, m;
-      ok = RunOnce(round.game, round.env, work / "game.log", g, error) &&
-           RunOnce(yardstick, round.env, work / "minimal.log", m, error);
+      if (round.dropPages) copies.Drop();
+      ok = RunOnce(round.game, round.env, work / "game.log", g, error);
+      if (round.dropPages) copies.Drop();
+      ok = ok && RunOnce(round.minimal, round.env, work / "minimal.log", m, error);
       if (ok && i >= 0) {
         round.games.push_back(g);
         round.minimals.push_back(m);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -15,6 +14,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/SharedLibrary.h"
+#include "engine/text/NumberText.h"
 
 namespace engine {
 
@@ -38,6 +38,14 @@ struct ImageLibrary {
 
  private:
   bool Open(std::string& why) {
+#ifdef __EMSCRIPTEN__
+    // The page links SDL_image in: there is nothing to load.
+#define TANKMERGE_IMAGE_LINKED(name) name = &::IMG_##name;
+    TANKMERGE_IMAGE_FUNCTIONS(TANKMERGE_IMAGE_LINKED)
+#undef TANKMERGE_IMAGE_LINKED
+    (void)why;
+    return true;
+#endif
     SharedLibrary library;
     std::string error;
     bool opened = chosenFile.empty()
@@ -151,8 +159,8 @@ std::optional<double> Length(std::string_view text) {
     text.remove_prefix(1);
   }
   double value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || !(value > 0) || !std::isfinite(value)) return std::nullopt;
+  const char* end = NumberText::ReadDouble(text.data(), text.data() + text.size(), value);
+  if (!end || !(value > 0) || !std::isfinite(value)) return std::nullopt;
   std::string unit(end, text.data() + text.size());
   unit.erase(
       std::remove_if(unit.begin(), unit.end(), [](unsigned char ch) { return std::isspace(ch); }),

@@ -55,6 +55,15 @@ struct MixerLibrary {
     static std::mutex mutex;
     std::lock_guard<std::mutex> lock(mutex);
     if (loaded) return true;
+#ifdef __EMSCRIPTEN__
+      // The page links SDL_mixer in: there is nothing to load.
+#define TANKMERGE_MIXER_LINKED(name) name = &::Mix_##name;
+    TANKMERGE_MIXER_FUNCTIONS(TANKMERGE_MIXER_LINKED)
+#undef TANKMERGE_MIXER_LINKED
+    (void)why;
+    loaded = true;
+    return true;
+#endif
     SharedLibrary library;
     std::string error;
     if (!library.Open({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}, error)) {
@@ -163,6 +172,12 @@ struct SdlMixerAudio::Impl {
       return;
     }
     state = State::Opening;
+#ifdef __EMSCRIPTEN__
+    // The page has one thread, and the browser's audio context belongs to it: opened in place.
+    OpenDevice();
+    done = true;
+    return;
+#endif
     opener = std::thread([this] {
       OpenDevice();
       // SDL keeps per-thread error text for threads it did not start; free it before this one

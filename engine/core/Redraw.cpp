@@ -40,56 +40,22 @@ void Redraw::SetAmbient(Component& component, bool ambient) {
 
 Redraw::Seen Redraw::Look() {
   // A mark is a change; the digests are still read, so that a component that just came is not
-  // taken for one that moved at the next look.
+  // taken for one that moved at the next look. Every digest is read each time: a few words for
+  // each of a screen's few thousand components, a small share of a drawn frame.
   const bool marked = std::exchange(marked_, false);
-  auto& watched = Watched();
-  auto changedSince = [](Component* c) {
-    const std::uint64_t digest = c->DrawnDigest();
-    if (digest == c->drawnDigest_) return false;
-    c->drawnDigest_ = digest;
-    return true;
-  };
-  // What changed at the last full look (an animation) is likely to change again: one change is
-  // enough to draw the frame, so a screen with a moving tank reads one digest a frame, not all
-  // of them. Ambient decoration alone does not settle it: the rest is read to see whether
-  // anything else moved too.
-  const size_t hot = marked ? 0 : std::min(watched.size(), kHotSlots);
-  bool hotChanged = false;
-  bool hotMoved[kHotSlots] = {};
-  for (size_t i = 0; i < hot; ++i) {
-    hotMoved[i] = changedSince(watched[i]);
-    if (hotMoved[i] && !IsAmbient(watched[i])) hotChanged = true;
-  }
-  if (hotChanged) {
-    stale_ = true;
-    return Seen::Change;
-  }
-  // A full look: digests left unread while frames were drawn may have changed and changed back
-  // since, so after them it says so once more (the renderer's own comparison then finds whether
-  // the window shows something else).
-  const bool stale = stale_;
-  stale_ = false;
   bool changed = false, ambientChanged = false;
-  size_t front = 0;
-  for (size_t i = 0; i < watched.size(); ++i) {
-    // Read in order: a swap below only moves an element already looked at.
-    const bool moved = (i < hot && hotMoved[i]) || changedSince(watched[i]);
-    if (!moved) continue;
-    if (IsAmbient(watched[i])) {
+  for (Component* c : Watched()) {
+    const std::uint64_t digest = c->DrawnDigest();
+    if (digest == c->drawnDigest_) continue;
+    c->drawnDigest_ = digest;
+    if (IsAmbient(c)) {
       ambientChanged = true;
     } else {
       changed = true;
     }
-    if (front < kHotSlots) {
-      std::swap(watched[front], watched[i]);
-      watched[front]->watchSlot_ = static_cast<std::int32_t>(front);
-      watched[i]->watchSlot_ = static_cast<std::int32_t>(i);
-      ++front;
-    }
   }
   if (changed || marked) return Seen::Change;
-  if (ambientChanged) return Seen::Ambient;
-  return stale ? Seen::Unread : Seen::Nothing;
+  return ambientChanged ? Seen::Ambient : Seen::Nothing;
 }
 
 void Redraw::Watch(Component& component) {

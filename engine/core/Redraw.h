@@ -7,14 +7,14 @@
 // that any code may write (a tween, a layout, a behaviour's update), so they are not marked:
 // every component with such fields (a placement, a picture, a text) gives a digest of them, and
 // Take compares digests with the ones they gave the time before. That check reads a few words
-// per component and allocates nothing; while something animates it reads only the components
-// that changed last.
+// per component and allocates nothing.
 //
 // Decoration that moves for ever on its own (a button's endless pulse) is marked ambient: a
 // window may show it at a lower frame rate, so each look also tells whether anything else
 // changed.
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -26,16 +26,14 @@ class Redraw {
   // Something changed that no digest shows (the tree, the GUI labels, the window).
   static void Mark() { marked_ = true; }
   // True when anything may have changed since the last call: a mark, or a watched component
-  // whose digest moved (or that came or went). After a true, a later call may say true once
-  // more without a new change (for digests it did not read); once nothing changes it says false.
+  // whose digest moved (or that came or went).
   static bool Take() { return Look() != Seen::Nothing; }
 
-  // What a look found: nothing; nothing new, but digests went unread since the last full look
-  // and may have changed and changed back; changes of ambient components only; or anything
-  // else, which a window shows at its full rate.
+  // What a look found: nothing; nothing new here, but the drawing asks for another frame (a
+  // window says so, for pictures shown at a stand-in size); changes of ambient components only;
+  // or anything else, which a window shows at its full rate.
   enum class Seen { Nothing, Unread, Ambient, Change };
-  // Take, telling which. While ambient components change, every watched digest is read, so a
-  // change elsewhere is never hidden behind them.
+  // Take, telling which (never Unread: that is the window's to say).
   static Seen Look();
   // Marks a watched component as ambient decoration, or no longer.
   static void SetAmbient(Component& component, bool ambient);
@@ -54,7 +52,15 @@ class Redraw {
       return *this;
     }
     Digest& Add(float a, float b = 0);
-    Digest& Add(const void* pointer) { return Add(reinterpret_cast<std::uintptr_t>(pointer)); }
+    // Narrower unsigned words as one (size_t and pointers are 32 bits in the browser build).
+    template <class Word,
+              class = std::enable_if_t<std::is_unsigned_v<Word> && !std::is_same_v<Word, bool>>>
+    Digest& Add(Word word) {
+      return Add(static_cast<std::uint64_t>(word));
+    }
+    Digest& Add(const void* pointer) {
+      return Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer)));
+    }
     std::uint64_t value() const { return hash_; }
 
    private:
@@ -65,9 +71,7 @@ class Redraw {
   static std::vector<Component*>& Watched();
   static std::vector<Component*>& AmbientOnes();
   static bool IsAmbient(const Component* component);
-  static constexpr size_t kHotSlots = 8;  // the front of the list: what changed last
   static inline bool marked_ = true;
-  static inline bool stale_ = false;  // digests went unread since the last full look
 };
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Prefetch.h"
 #include "engine/core/Redraw.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"
@@ -30,30 +29,6 @@ Behaviour* AsBehaviour(const std::shared_ptr<LifeBlock>& life) {
   return AsBehaviour(*life);
 }
 
-// A pass over a scene bigger than the cache waits on memory for every behaviour: its life
-// block, the behaviour, and the placement its callback most likely moves. Asking for them a few
-// behaviours ahead, a step further along that chain each time, overlaps those waits.
-// Inlined always, as the helpers in Prefetch.h.
-[[gnu::always_inline]] inline void PrefetchAhead(
-    const std::vector<std::shared_ptr<LifeBlock>>& list, size_t i) {
-  constexpr size_t kLife = 24, kObject = 12, kPlacement = 6;
-  const size_t n = list.size();
-  if (i + kLife < n) __builtin_prefetch(list[i + kLife].get());
-  if (i + kObject < n) {
-    if (const Object* o = list[i + kObject]->object) {
-      // What the pass reads of it: its class (the call), its placement pointer, its flags.
-      const auto* b = static_cast<const Behaviour*>(static_cast<const Component*>(o));
-      PrefetchFields(b, reinterpret_cast<const char*>(b) + sizeof(Behaviour));
-    }
-  }
-  if (i + kPlacement < n) {
-    if (const Object* o = list[i + kPlacement]->object) {
-      if (const Transform* t = static_cast<const Component*>(o)->transform()) {
-        PrefetchFields(&t->localPosition, &t->localScale + 1);
-      }
-    }
-  }
-}
 }  // namespace
 
 Scene& Scene::Current() {
@@ -251,7 +226,6 @@ void Scene::RunPass(PassList& list, unsigned pass, const char* what,
                     void (Behaviour::*callback)()) {
   if (passesChanged_) RebuildPasses();
   for (size_t i = 0; i < list.size(); ++i) {
-    PrefetchAhead(list, i);
     // The list keeps the life block alive through the call: a callback can change what the next
     // passes hold (the lists are built again before the next pass), but only empty this one, by
     // clearing the scene, and then the pass stops.

@@ -1,6 +1,9 @@
 #include "engine/platform/Application.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/wait.h>
@@ -92,6 +95,17 @@ bool IsUrlCharacter(char c) {
   return std::string_view("-._~:/?#[]@!$&'()*+,;=%").find(c) != std::string_view::npos;
 }
 
+#ifdef __EMSCRIPTEN__
+// A link opens in a new tab, apart from the game's page. A tap's activation lets the page open
+// it at once; a browser that refuses (a blocker) gets it at the player's next tap on the page.
+EM_JS(bool, OpenInNewTab, (const char* url), {
+  const link = UTF8ToString(url);
+  if (window.open(link, "_blank", "noopener")) return true;
+  addEventListener("pointerup", function() { window.open(link, "_blank", "noopener"); },
+                   {once : true});
+  return true;
+});
+#else
 // Only absolute PATH entries: an empty or relative one would run whatever sits in the current
 // folder under the opener's name.
 std::optional<std::string> FindProgram(std::string_view program) {
@@ -153,6 +167,7 @@ bool Launch(std::string_view program, const std::string& argument) {
   }
   return true;
 }
+#endif
 
 bool UseSystemClipboard() {
   return !State().headless && SDL_WasInit(SDL_INIT_VIDEO) != 0;
@@ -293,7 +308,11 @@ bool Application::OpenURL(std::string_view url) {
     return false;
   }
   if (State().headless) return true;
+#ifdef __EMSCRIPTEN__
+  return OpenInNewTab(std::string(url).c_str());
+#else
   return Launch("xdg-open", std::string(url));
+#endif
 }
 
 void Application::SetHeadless(bool headless) {

@@ -1,6 +1,9 @@
 #include "engine/render/Display.h"
 
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -28,9 +31,31 @@ bool IsSoftwareRequested() {
   return driver && SDL_strcasecmp(driver, "software") == 0;
 }
 
+#ifdef __EMSCRIPTEN__
+// Whether the browser's WebGL draws on the CPU (SwiftShader, llvmpipe): asked of a canvas of its
+// own, since a canvas that has had a WebGL context can never be drawn on in 2D.
+// clang-format off
+EM_JS(bool, BrowserGlIsSoftware, (), {
+  const gl = document.createElement("canvas").getContext("webgl");
+  if (!gl) return true;
+  const info = gl.getExtension("WEBGL_debug_renderer_info");
+  const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+  const lose = gl.getExtension("WEBGL_lose_context");
+  if (lose) lose.loseContext();
+  return new RegExp("SwiftShader|llvmpipe|softpipe|Software", "i").test(name);
+});
+// clang-format on
+#endif
+
 // Without a GPU device node, Linux's GL can only rasterise on the CPU: skip trying it (loading
-// Mesa's llvmpipe alone costs a quarter of a second and about 80 MB that stay mapped).
+// Mesa's llvmpipe alone costs a quarter of a second and about 80 MB that stay mapped). In a
+// browser whose WebGL is a software one (a machine without a GPU, headless), SDL's own software
+// renderer into a 2D canvas keeps 60 frames a second in a battle where WebGL keeps 30, and its
+// context is ready sooner.
 bool MayHaveGpu() {
+#ifdef __EMSCRIPTEN__
+  return !BrowserGlIsSoftware();
+#endif
 #ifdef __linux__
   const char* current = SDL_GetCurrentVideoDriver();
   std::string video = current ? current : "";
@@ -89,6 +114,14 @@ void FitToDisplay(int& width, int& height, int aspectW, int aspectH) {
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
     Log::Info(std::string("display: no usable area known (") + SDL_GetError() + ")");
   }
+#ifdef __EMSCRIPTEN__
+  // In a browser the canvas is the page: it fills the browser's window whatever its shape, and
+  // the game letterboxes itself inside, as in a desktop window of that shape.
+  (void)aspectW, (void)aspectH;
+  width = usable.w;
+  height = usable.h;
+  return;
+#endif
   const int roomW = usable.w;
   const int roomH = std::max(usable.h - FrameAllowance, 1);
   height = roomH;
@@ -377,8 +410,15 @@ bool Display::WaitForEvent(double seconds) {
     SDL_Delay(static_cast<Uint32>(std::ceil(std::max(0.0, seconds) * 1000)));
     return false;
   }
+#ifdef __EMSCRIPTEN__
+  // The browser paces the page's frames and delivers input between them: blocking here would
+  // freeze the page, so the wait is only a look at what came.
+  (void)seconds;
+  return SDL_PollEvent(nullptr) == 1;
+#else
   const int ms = static_cast<int>(std::ceil(std::clamp(seconds, 0.0, 10.0) * 1000));
   return SDL_WaitEventTimeout(nullptr, ms) == 1;
+#endif
 }
 
 bool Display::SaveScreenshot(const std::string& path, std::string& error) {

@@ -16,14 +16,9 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+#include "engine/render/FontMatch.h"
 
-struct FontFace {
-  std::string file;
-  int index = 0;       // face inside a collection (.ttc)
-  std::string family;  // the family fontconfig chose
-  friend auto operator<=>(const FontFace&, const FontFace&) = default;
-};
+namespace engine {
 
 class FontCache {
  public:

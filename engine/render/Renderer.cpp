@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,6 @@
 #include "engine/assets/PictureDecoder.h"
 #include "engine/assets/Sprite.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Prefetch.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Gui.h"
 #include "engine/platform/Log.h"
@@ -42,8 +42,19 @@ constexpr int kMaxPictureSide = 4096;
 // size of each every frame; past this many, the nearest size already made is drawn scaled, and
 // the exact sizes follow in the next frames.
 constexpr int kRasterisationsPerFrame = 4;
-// Pictures kept beyond this are dropped, least recently drawn first.
-constexpr size_t kMaxPictureBytes = 96u << 20;
+// A picture whose drawn size changed within this many frames (a pulse, a scale tween) is drawn
+// scaled from the next size of a coarse ladder above it, as texts are: rasterising a large
+// picture at each new size costs a whole frame.
+constexpr unsigned long kHoldFrames = 3;
+// The time a frame of the window loop spends rasterising texts it has not drawn before.
+constexpr double kNewTextSecondsPerFrame = 0.004;
+// Pictures not drawn for this many frames (a second) are dropped.
+constexpr unsigned long kKeepPictureFrames = 60;
+// Pictures kept beyond this many screens' worth at the output's size (the main screen, a window
+// over it, a battle over both, and room for what comes in) are dropped, least recently drawn
+// first; never less than kMinPictureBytes.
+constexpr size_t kPictureScreens = 4;
+constexpr size_t kMinPictureBytes = 16u << 20;
 constexpr size_t kMaxRasterThreads = 8;
 
 // The sizes a text under a scale tween is rasterised at: each some 15 % above the one before, so
@@ -326,10 +337,15 @@ bool Renderer::DrawIfChanged() {
 bool Renderer::Render(bool always) {
   ++frame_;
   rasterisedThisFrame_ = 0;
+  // A frame drawn whole on request (the first, a screenshot) shows every text at once.
+  spreadNewTexts_ = !always;
+  newTextSeconds_ = 0;
   standInsLeft_ = false;
   commands_.clear();
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  pictureBudget_ = std::max(kMinPictureBytes, kPictureScreens * static_cast<size_t>(outW) *
+                                                  static_cast<size_t>(outH) * 4);
 
   // Without a camera, the reference canvas (no Camera made for it: a new component would mark
   // the canvas changed every frame).
@@ -349,12 +365,14 @@ bool Renderer::Render(bool always) {
                   static_cast<int>(std::lround(static_cast<float>(outH) - vp.y)) - top};
   drawables_.clear();
   for (const auto& root : Scene::Current().Roots()) Gather(*root, canvasToOutput);
+  // What lies wholly outside the canvas (a scroller's pages beside the one shown) would be
+  // clipped away whole: it is not drawn, so its pictures and texts are not made either.
+  std::erase_if(drawables_, [&](const Drawable& d) { return OutsideCanvas(d, canvas); });
   const bool covered = RasteriseNewSvgs(canvas, outW, outH);
   // Whatever lies outside the canvas stays in the bars, as it would off a phone's screen.
   clip_ = canvas;
   clipped_ = true;
   for (size_t i = 0; i < drawables_.size(); ++i) {
-    PrefetchDrawable(i + kDrawableAhead);
     const Drawable& d = drawables_[i];
     if (d.image) {
       DrawImage(*d.image, d.toOutput, d.rect);
@@ -375,14 +393,21 @@ bool Renderer::Render(bool always) {
   const bool same =
       sameSetting && commands_.size() == previous_.size() &&
       std::memcmp(commands_.data(), previous_.data(), commands_.size() * sizeof(Command)) == 0;
+  bool drawn = !same;
   if (same) {
     ++stats_.unchangedFrames;
   } else {
     bounds_.clear();
     for (const Command& c : commands_) bounds_.push_back(Bounds(c));
+    MarkHidden();
     changed_.clear();
     // A software target keeps the frame drawn last: what did not change need not be drawn.
-    if (sameSetting && software_ && FindChangedAreas(outW, outH)) {
+    const Change change = sameSetting && software_ ? FindChangedAreas(outW, outH) : Change::Whole;
+    if (change == Change::None) {
+      // Only what a window hides changed (the board under a battle): the output stays.
+      ++stats_.unchangedFrames;
+      drawn = false;
+    } else if (change == Change::Parts) {
       ++stats_.partialFrames;
       for (const SDL_Rect& area : changed_) {
         if (!covered) {
@@ -406,13 +431,35 @@ bool Renderer::Render(bool always) {
     }
     std::swap(commands_, previous_);
     std::swap(bounds_, previousBounds_);
+    std::swap(hidden_, previousHidden_);
     lastW_ = outW;
     lastH_ = outH;
     lastCleared_ = !covered;
     lastClip_ = clip_;
   }
   Evict();
-  return !same;
+  return drawn;
+}
+
+bool Renderer::OutsideCanvas(const Drawable& d, const SDL_Rect& canvas) {
+  const RectTransform::Rect& r = d.rect;
+  const Vector2 corners[4] = {d.toOutput.Apply({r.xMin, r.yMin}),
+                              d.toOutput.Apply({r.xMin + r.width, r.yMin}),
+                              d.toOutput.Apply({r.xMin, r.yMin + r.height}),
+                              d.toOutput.Apply({r.xMin + r.width, r.yMin + r.height})};
+  float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+  for (const Vector2& c : corners) {
+    x0 = std::min(x0, c.x);
+    x1 = std::max(x1, c.x);
+    y0 = std::min(y0, c.y);
+    y1 = std::max(y1, c.y);
+  }
+  // A text may overflow its rectangle: it is given as much room again on every side, and some.
+  const float margin = d.text ? std::max({x1 - x0, y1 - y0, 256.0f}) : 0.0f;
+  return x1 + margin < static_cast<float>(canvas.x) ||
+         x0 - margin > static_cast<float>(canvas.x + canvas.w) ||
+         y1 + margin < static_cast<float>(canvas.y) ||
+         y0 - margin > static_cast<float>(canvas.y + canvas.h);
 }
 
 SDL_Rect Renderer::Bounds(const Command& c) const {
@@ -456,7 +503,7 @@ long long AreaOf(const SDL_Rect& r) {
 }
 }  // namespace
 
-bool Renderer::FindChangedAreas(int outW, int outH) {
+Renderer::Change Renderer::FindChangedAreas(int outW, int outH) {
   const int m = static_cast<int>(previous_.size()), n = static_cast<int>(commands_.size());
   // Each command of this frame is matched with an equal one of the last frame, the first not
   // yet taken, so repeated equal commands pair off in order.
@@ -508,14 +555,16 @@ bool Renderer::FindChangedAreas(int outW, int outH) {
     SDL_Rect inside;
     if (SDL_IntersectRect(&r, &output, &inside)) changed_.push_back(inside);
   };
+  // What a later opaque picture hides showed in neither frame: its changes need no drawing.
   for (int j = 0; j < n; ++j) {
-    if (!kept_[j]) add(bounds_[j]);
+    if (!kept_[j] && !hidden_[j]) add(bounds_[j]);
   }
   for (int i = 0; i < m; ++i) {
-    if (!previousKept_[i]) add(previousBounds_[i]);
+    if (!previousKept_[i] && !previousHidden_[i]) add(previousBounds_[i]);
   }
   // Areas that overlap or nearly touch are drawn as one: each area replays its commands.
   constexpr long long kMergeSlack = 48 * 48;
+  constexpr size_t kMaxAreas = 16;
   for (bool merged = true; merged;) {
     merged = false;
     for (size_t a = 0; a < changed_.size() && !merged; ++a) {
@@ -532,10 +581,62 @@ bool Renderer::FindChangedAreas(int outW, int outH) {
       }
     }
   }
-  constexpr size_t kMaxAreas = 16;
+  // A volley scatters many small changes: past kMaxAreas, the two areas whose union adds the
+  // least are merged, until few enough are left.
+  while (changed_.size() > kMaxAreas) {
+    size_t bestA = 0, bestB = 1;
+    long long bestWaste = -1;
+    for (size_t a = 0; a < changed_.size(); ++a) {
+      for (size_t b = a + 1; b < changed_.size(); ++b) {
+        SDL_Rect both;
+        SDL_UnionRect(&changed_[a], &changed_[b], &both);
+        const long long waste = AreaOf(both) - AreaOf(changed_[a]) - AreaOf(changed_[b]);
+        if (bestWaste < 0 || waste < bestWaste) {
+          bestWaste = waste;
+          bestA = a;
+          bestB = b;
+        }
+      }
+    }
+    SDL_UnionRect(&changed_[bestA], &changed_[bestB], &changed_[bestA]);
+    changed_[bestB] = changed_.back();
+    changed_.pop_back();
+  }
   long long total = 0;
   for (const SDL_Rect& r : changed_) total += AreaOf(r);
-  return !changed_.empty() && changed_.size() <= kMaxAreas && total * 2 <= AreaOf(output);
+  // Past three quarters of what the game shows, one whole draw costs less than the areas one by
+  // one.
+  SDL_Rect shown;  // the bars beside a letterboxed canvas never change
+  if (!SDL_IntersectRect(&clip_, &output, &shown)) shown = output;
+  if (changed_.empty()) return Change::None;
+  return total * 4 <= AreaOf(shown) * 3 ? Change::Parts : Change::Whole;
+}
+
+void Renderer::MarkHidden() {
+  // The pictures that hide what lies under them: opaque ones copied without blending, and plain
+  // colours without transparency, upright, large enough to be worth looking for (a window's
+  // background, a battle's field).
+  const long long minArea = 64 * 64;
+  hidden_.assign(commands_.size(), 0);
+  covering_.clear();
+  for (size_t i = commands_.size(); i-- > 0;) {
+    const SDL_Rect& b = bounds_[i];
+    if (b.w <= 0 || b.h <= 0) {
+      hidden_[i] = 1;  // draws nothing
+      continue;
+    }
+    for (const SDL_Rect& cover : covering_) {
+      if (b.x >= cover.x && b.y >= cover.y && b.x + b.w <= cover.x + cover.w &&
+          b.y + b.h <= cover.y + cover.h) {
+        hidden_[i] = 1;
+        break;
+      }
+    }
+    if (hidden_[i]) continue;
+    const Command& c = commands_[i];
+    const bool covers = !c.geometry && (c.texture ? !c.blend : c.a == 255);
+    if (covers && AreaOf(b) >= minArea) covering_.push_back(b);
+  }
 }
 
 void Renderer::Replay(const SDL_Rect* area) {
@@ -545,6 +646,7 @@ void Renderer::Replay(const SDL_Rect* area) {
   int clipOn = -1;  // 0: the area (none when whole), 1: the canvas's clip within it
   for (size_t i = 0; i < commands_.size(); ++i) {
     const Command& c = commands_[i];
+    if (hidden_[i]) continue;
     if (area && (!SDL_HasIntersection(&bounds_[i], area) || (c.clipped && !canvasReached))) {
       continue;
     }
@@ -588,15 +690,40 @@ void Renderer::DrawImage(const Image& image, const Affine2D& toOutput,
     DrawRect(toOutput, place->rect, vertical, place->fill, nullptr, image.color);
     return;
   }
-  Cached* picture = RememberedPicture(image, place->width, place->height);
-  if (!picture) {
-    bool standIn = false;
-    picture = Picture(*image.sprite, place->width, place->height, &standIn);
-    if (picture && !standIn) {
-      imageMemos_[&image] = {image.sprite, place->width, place->height, picture, dropped_, frame_};
-    }
+  const auto [madeWidth, madeHeight] = MadeSize(image, place->width, place->height);
+  Cached* picture = RememberedPicture(image, madeWidth, madeHeight);
+  bool standIn = false;
+  if (!picture) picture = Picture(*image.sprite, madeWidth, madeHeight, &standIn);
+  ImageMemo& memo = imageMemos_[&image];
+  if (memo.sprite != image.sprite) memo = {image.sprite};
+  if (picture && !standIn) {
+    memo.width = madeWidth;
+    memo.height = madeHeight;
+    memo.picture = picture;
+    memo.dropped = dropped_;
   }
+  if (memo.shownWidth != place->width || memo.shownHeight != place->height) {
+    if (memo.shownWidth > 0) memo.movedFrame = frame_;  // not when first shown
+    memo.shownWidth = place->width;
+    memo.shownHeight = place->height;
+  }
+  memo.lastFrame = frame_;
+  // Drawn from a rung above its size: once the size holds, a later frame draws it exactly.
+  if (madeWidth != place->width || madeHeight != place->height) standInsLeft_ = true;
   if (picture) DrawRect(toOutput, place->rect, vertical, place->fill, picture, image.color);
+}
+
+std::pair<int, int> Renderer::MadeSize(const Image& image, int width, int height) const {
+  auto it = imageMemos_.find(&image);
+  if (it == imageMemos_.end() || it->second.sprite != image.sprite) return {width, height};
+  const ImageMemo& memo = it->second;
+  // A size that changes once (a layout, the window) is drawn exactly at once; one that changed
+  // a few frames before too is moving, and stays on its rung until it holds.
+  const bool recent = memo.movedFrame > 0 && frame_ < memo.movedFrame + kHoldFrames;
+  const bool changed = memo.shownWidth != width || memo.shownHeight != height;
+  const bool onRung = memo.width != width || memo.height != height;
+  if (!recent || (!changed && !onRung)) return {width, height};
+  return {SizeRungAtOrAbove(width), SizeRungAtOrAbove(height)};
 }
 
 Renderer::Cached* Renderer::RememberedPicture(const Image& image, int width, int height) {
@@ -611,27 +738,6 @@ Renderer::Cached* Renderer::RememberedPicture(const Image& image, int width, int
   memo.picture->lastFrame = frame_;
   return memo.picture;
 }
-
-namespace {
-// A walk over a scene bigger than the cache waits on memory for every object: the object, its
-// placement and its list of components, then the components. Asking for them a few siblings
-// ahead, a step further along that chain each time, overlaps those waits.
-// Inlined always, as PrefetchObject.
-[[gnu::always_inline]] inline void PrefetchAhead(
-    const std::vector<std::unique_ptr<GameObject>>& siblings, size_t i) {
-  constexpr size_t kObject = 20, kParts = 10, kComponents = 5;
-  const size_t n = siblings.size();
-  if (i + kObject < n) PrefetchObject(siblings[i + kObject].get());
-  if (i + kParts < n) {
-    const GameObject& o = *siblings[i + kParts];
-    PrefetchObject(o.transform());
-    __builtin_prefetch(o.components().data());
-  }
-  if (i + kComponents < n) {
-    for (const auto& c : siblings[i + kComponents]->components()) PrefetchObject(c.get());
-  }
-}
-}  // namespace
 
 void Renderer::Gather(const GameObject& object, const Affine2D& parentToOutput) {
   if (!object.activeSelf()) return;
@@ -648,10 +754,7 @@ void Renderer::Gather(const GameObject& object, const Affine2D& parentToOutput) 
     }
   }
   const auto& children = object.children();
-  for (size_t i = 0; i < children.size(); ++i) {
-    PrefetchAhead(children, i);
-    Gather(*children[i], toOutput);
-  }
+  for (const auto& child : children) Gather(*child, toOutput);
 }
 
 bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH) {
@@ -673,7 +776,6 @@ bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH) {
   std::vector<std::pair<PictureKeyView, bool>>& covers = covers_;  // (picture, plain)
   covers.clear();
   for (size_t i = 0; i < drawables_.size(); ++i) {
-    PrefetchDrawable(i + kDrawableAhead);
     const Drawable& d = drawables_[i];
     const Image* image = d.image;
     if (!image) continue;
@@ -700,11 +802,12 @@ bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH) {
     if (!image->sprite || !image->sprite->isSvg) continue;
     auto place = Place(*image, toOutput, rect);
     if (!place) continue;
-    if (RememberedPicture(*image, place->width, place->height) ||
-        pictures_.contains(KeyViewFor(*image->sprite, place->width, place->height))) {
+    const auto [madeWidth, madeHeight] = MadeSize(*image, place->width, place->height);
+    if (RememberedPicture(*image, madeWidth, madeHeight) ||
+        pictures_.contains(KeyViewFor(*image->sprite, madeWidth, madeHeight))) {
       continue;
     }
-    PictureKey key = KeyFor(*image->sprite, place->width, place->height);
+    PictureKey key = KeyFor(*image->sprite, madeWidth, madeHeight);
     if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == key; })) {
       continue;
     }
@@ -752,6 +855,9 @@ bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH) {
                        : std::min<size_t>({jobs.size(), kMaxRasterThreads,
                                            std::max(1u, std::thread::hardware_concurrency())});
   std::vector<std::thread> helpers;
+#ifdef __EMSCRIPTEN__
+  threads = 1;  // the page has one thread
+#endif
   for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
   work();
   for (auto& helper : helpers) helper.join();
@@ -1149,6 +1255,13 @@ Renderer::Cached* Renderer::TextTexture(const TextRasterizer::Request& request,
                                         const std::string& key) {
   auto it = texts_.find(key);
   if (it == texts_.end()) {
+    // A window opening brings all its texts at once: past this frame's share, the rest come in
+    // the next frames, under its opening tween, so the tap's frame keeps its time.
+    if (spreadNewTexts_ && newTextSeconds_ >= kNewTextSecondsPerFrame) {
+      standInsLeft_ = true;
+      return nullptr;
+    }
+    const auto start = std::chrono::steady_clock::now();
     Cached cached{nullptr, 0, 0, frame_};
     // The first frame's texts (the labels a returning player sees first) are kept on disk with
     // the font they were drawn in; later texts come and go too often to be worth a file.
@@ -1173,6 +1286,8 @@ Renderer::Cached* Renderer::TextTexture(const TextRasterizer::Request& request,
       cached.serial = ++serials_;
       SDL_FreeSurface(surface);
     }
+    newTextSeconds_ +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     it = texts_.emplace(key, cached).first;
   }
   it->second.lastFrame = frame_;
@@ -1183,23 +1298,25 @@ void Renderer::Evict() {
   // Looking through every entry each frame would cost an idle frame more than drawing it: the
   // old ones are looked for a few times a second, the budget is kept every frame.
   const bool sweep = frame_ % kSweepFrames == 0;
-  if (!sweep && pictureBytes_ <= kMaxPictureBytes) return;
+  if (!sweep && pictureBytes_ <= pictureBudget_) return;
   auto stale = [&](unsigned long lastFrame) { return sweep && lastFrame + kKeepFrames < frame_; };
+  // A closed window's pictures go soon (the raster cache has them again at once); its texts,
+  // small and slower to make again, stay as long as the rest.
   std::erase_if(pictures_, [&](auto& entry) {
-    if (!stale(entry.second.lastFrame)) return false;
+    if (!sweep || entry.second.lastFrame + kKeepPictureFrames >= frame_) return false;
     pictureBytes_ -= Bytes(entry.second);
     Release(entry.second);
     ++dropped_;
     return true;
   });
-  if (pictureBytes_ > kMaxPictureBytes) {
+  if (pictureBytes_ > pictureBudget_) {
     std::vector<std::pair<unsigned long, PictureKey>> byAge;
     for (const auto& [key, c] : pictures_) {
       if (c.lastFrame < frame_) byAge.emplace_back(c.lastFrame, key);
     }
     std::sort(byAge.begin(), byAge.end());
     for (const auto& [age, key] : byAge) {
-      if (pictureBytes_ <= kMaxPictureBytes) break;
+      if (pictureBytes_ <= pictureBudget_) break;
       auto it = pictures_.find(key);
       pictureBytes_ -= Bytes(it->second);
       Release(it->second);

@@ -18,10 +18,10 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/core/Prefetch.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Gui.h"
 #include "engine/render/TextRasterizer.h"
@@ -68,6 +68,9 @@ class Renderer {
     size_t partialFrames = 0;    // frames of which only the changed parts were drawn again
   };
   const Stats& stats() const { return stats_; }
+  // The bytes of the pictures kept now, and what may be kept at this output's size.
+  size_t PictureBytes() const { return pictureBytes_; }
+  size_t PictureBudget() const { return pictureBudget_; }
   void ClearCaches();
 
   // One thing a frame draws, as it is handed to SDL: compared with the frame before, replayed
@@ -103,9 +106,13 @@ class Renderer {
   void Replay(const SDL_Rect* area = nullptr);
   // The output pixels a command may touch (within the canvas's clip for clipped ones).
   SDL_Rect Bounds(const Command& c) const;
-  // Sets changed_ to the areas where this frame's commands differ from the last drawn frame's;
-  // false when that is most of the output, which is then drawn whole.
-  bool FindChangedAreas(int outW, int outH);
+  // Sets changed_ to the areas where this frame's commands differ visibly from the last drawn
+  // frame's: none, a few parts, or most of the output, which is then drawn whole.
+  enum class Change { None, Parts, Whole };
+  Change FindChangedAreas(int outW, int outH);
+  // Marks in hidden_ the commands of this frame whose pixels a later one overwrites whole (or
+  // that draw nothing): they are neither drawn nor count as changes.
+  void MarkHidden();
   struct Decoded {
     SDL_Surface* surface = nullptr;
     unsigned long lastFrame = 0;
@@ -165,8 +172,11 @@ class Renderer {
   bool software_ = false;
   unsigned long frame_ = 0;
   int rasterisedThisFrame_ = 0;
+  bool spreadNewTexts_ = false;  // new texts past the frame's share wait for the next frames
+  double newTextSeconds_ = 0;    // spent on them this frame
   bool standInsLeft_ = false;
   size_t pictureBytes_ = 0;
+  size_t pictureBudget_ = 0;  // sized to the output
   Stats stats_;
   std::map<PictureKey, Cached, PictureKeyLess> pictures_;
   std::map<std::string, Decoded> decoded_;
@@ -177,12 +187,17 @@ class Renderer {
   // Each Image's picture as it was drawn last, found again without a lookup by file name.
   struct ImageMemo {
     std::shared_ptr<Sprite> sprite;  // held, so that no other picture takes its address
-    int width = 0, height = 0;
+    int width = 0, height = 0;       // of the picture
     Cached* picture = nullptr;
     unsigned long dropped = 0;
     unsigned long lastFrame = 0;
+    int shownWidth = 0, shownHeight = 0;  // the size it was drawn at, since movedFrame
+    unsigned long movedFrame = 0;
   };
   std::unordered_map<const Image*, ImageMemo> imageMemos_;
+  // The size the image's picture is made at this frame: its drawn size, or while that moves
+  // from frame to frame, the next rung above it, drawn scaled.
+  std::pair<int, int> MadeSize(const Image& image, int width, int height) const;
   // The exact picture of the image at that size when the memo has it, else nullptr.
   Cached* RememberedPicture(const Image& image, int width, int height);
   // Each GUI label as it was drawn last (by its place in the list), with its picture.
@@ -231,6 +246,8 @@ class Renderer {
   bool lastCleared_ = true;
   std::vector<Command> commands_, previous_;       // this frame's and the last drawn frame's
   std::vector<SDL_Rect> bounds_, previousBounds_;  // of each of them
+  std::vector<char> hidden_, previousHidden_;      // likewise
+  std::vector<SDL_Rect> covering_;
   // Kept between frames so that finding the changed areas allocates nothing once warm.
   std::vector<std::pair<std::uint64_t, int>> previousByDigest_;
   std::vector<int> match_, tails_, links_;
@@ -245,17 +262,9 @@ class Renderer {
     RectTransform::Rect rect;
   };
   std::vector<Drawable> drawables_;
+  static bool OutsideCanvas(const Drawable& d, const SDL_Rect& canvas);
   // The images of this frame that cover the whole output (plain: no picture), kept likewise.
   std::vector<std::pair<PictureKeyView, bool>> covers_;
-  // The walks over drawables_ ask for the widget this many places ahead: in a scene bigger than
-  // the cache, each would otherwise wait for its memory in turn.
-  static constexpr size_t kDrawableAhead = 8;
-  [[gnu::always_inline]] void PrefetchDrawable(size_t i) const {
-    if (i >= drawables_.size()) return;
-    const Drawable& d = drawables_[i];
-    if (d.image) PrefetchObject(d.image);
-    if (d.text) PrefetchObject(d.text);
-  }
 };
 
 }  // namespace engine

@@ -8,7 +8,18 @@
 //
 // A routine runs until its first wait at once, then resumes from the delayed-call queue; it is
 // dropped (its frame destroyed) when its owner is destroyed.
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// The browser build's C++ library (emscripten's, of LLVM 14) has them under their older name.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::coroutine_traits;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+#endif
 #include <exception>
 #include <memory>
 

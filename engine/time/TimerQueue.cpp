@@ -7,7 +7,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Prefetch.h"
 #include "engine/platform/Log.h"
 #include "engine/time/GameTime.h"
 
@@ -91,21 +90,12 @@ void TimerQueue::Tick() {
     return a.due != b.due ? a.due > b.due : a.id > b.id;
   };
   // The scan reads only the timings; whether a due entry's owner still lives is asked when its
-  // turn comes. Meanwhile the owners' memory is asked for, a step along the chain per pass, so
-  // that a queue bigger than the cache does not wait for each owner in turn.
+  // turn comes.
   due_.clear();
   for (size_t i = 0; i < timings_.size(); ++i) {
     const Timing& t = timings_[i];
     if (t.due > now || t.cancelled || t.askedInFrame == frame) continue;
     due_.push_back({t.due, t.id, i});
-    __builtin_prefetch(&calls_[i]);
-  }
-  for (const Due& d : due_) {
-    if (const LifeBlock* owner = calls_[d.index].owner.get()) __builtin_prefetch(owner);
-  }
-  for (const Due& d : due_) {
-    const auto& owner = calls_[d.index].owner;
-    if (const Object* o = owner ? owner->object : nullptr) PrefetchObject(o);
   }
   std::make_heap(due_.begin(), due_.end(), later);
   while (!due_.empty()) {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Prefetch.h"
 #include "engine/core/Transform.h"
 #include "engine/time/GameTime.h"
 #include "engine/tween/SequenceState.h"
@@ -41,22 +40,6 @@ Store& TheStore() {
   // Never destroyed: components kept in other statics may still tell it they go, at exit.
   static auto* store = new Store();
   return *store;
-}
-
-// How many tweens ahead a tick asks for its target's memory: a scene bigger than the cache then
-// waits for one target at a time no more.
-constexpr size_t kPrefetchAhead = 12;
-
-// The fields of its target a tween writes. Inlined always, as the helpers in Prefetch.h.
-[[gnu::always_inline]] inline void PrefetchTarget(const TweenState& t) {
-  if (!t.target) return;
-  if (t.property == TweenProperty::Color || t.property == TweenProperty::Alpha) {
-    const auto* g = static_cast<const Graphic*>(t.target);
-    PrefetchFields(&g->color, &g->color + 1);
-  } else {
-    const auto* x = static_cast<const Transform*>(t.target);
-    PrefetchFields(&x->localPosition, &x->localScale + 1);
-  }
 }
 
 // A tween a sequence took over is the sequence's to move on and to stop.
@@ -151,7 +134,6 @@ void Tweens::Tick(float dt) {
   // Callbacks may add tweens (appended, left for the next tick), kill tweens, or clear them all;
   // after one has run, the state is read again from the array.
   for (size_t i = 0; i < count && i < s.live.size(); ++i) {
-    if (i + kPrefetchAhead < s.live.size()) PrefetchTarget(s.live[i + kPrefetchAhead]);
     TweenState& t = s.live[i];
     if (!OwnedByRunner(t) || t.bornFrame == frame) continue;
     const bool completed = t.Advance(dt);

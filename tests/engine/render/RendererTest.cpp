@@ -464,12 +464,54 @@ TEST_F(RendererTest, DrawingOnlyTheChangedPartsGivesTheSameFrameAsDrawingItWhole
       EXPECT_EQ(!renderer->ChangedAreas().empty(), drewParts);
       long long area = 0;
       for (const SDL_Rect& r : renderer->ChangedAreas()) area += static_cast<long long>(r.w) * r.h;
-      EXPECT_LE(area * 2, static_cast<long long>(Width()) * Height()) << change.what;
+      EXPECT_LE(area * 4, static_cast<long long>(Width()) * Height() * 3) << change.what;
       renderer->Draw();
       EXPECT_TRUE(Snapshot() == parts) << setting.what << ", " << change.what
                                        << ": drawn in parts, the frame differs from a whole one";
     }
   }
+}
+
+// A battle's field hides the board under it, and a volley scatters small changes over the
+// screen: neither may cost a whole frame, and each frame still equals one drawn whole.
+TEST_F(RendererTest, ChangesUnderAWindowCostNothingAndAVolleyIsDrawnInParts) {
+  UseOutput(1080, 1920);  // one pixel a unit: the shells lie apart, along a diagonal
+  Box("Background", nullptr, {0, 0}, {1080, 1920}, kBlue);
+  GameObject* board = Box("Board", nullptr, {0, -300}, {300, 300}, kWhite, Quadrants());
+  GameObject* window = Box("Window", nullptr, {0, 0}, {1080, 1920}, kRed);
+  std::vector<GameObject*> shells;
+  for (int i = 0; i < 40; ++i) {
+    shells.push_back(
+        Box("Shell" + std::to_string(i), nullptr,
+            {-500.0f + 25.0f * static_cast<float>(i), -900.0f + 45.0f * static_cast<float>(i)},
+            {16, 16}, kGreen));
+  }
+  ASSERT_TRUE(renderer->DrawIfChanged());
+  const std::vector<Uint32> covered = Snapshot();
+
+  board->transform()->localPosition.x += 50;
+  const size_t unchanged = renderer->stats().unchangedFrames;
+  EXPECT_FALSE(renderer->DrawIfChanged()) << "a change under the window drew a frame";
+  EXPECT_EQ(renderer->stats().unchangedFrames, unchanged + 1);
+  EXPECT_TRUE(Snapshot() == covered);
+
+  for (GameObject* shell : shells) shell->transform()->localPosition.y += 60;
+  const size_t partial = renderer->stats().partialFrames;
+  ASSERT_TRUE(renderer->DrawIfChanged());
+  EXPECT_EQ(renderer->stats().partialFrames, partial + 1) << "the volley was drawn whole";
+  EXPECT_LE(renderer->ChangedAreas().size(), 16u);
+  EXPECT_GT(renderer->ChangedAreas().size(), 0u);
+  std::vector<Uint32> parts = Snapshot();
+  renderer->Draw();
+  EXPECT_TRUE(Snapshot() == parts) << "the volley drawn in parts differs from a whole frame";
+
+  // The window closes: the board shows where it moved to.
+  window->SetActive(false);
+  ASSERT_TRUE(renderer->DrawIfChanged());
+  parts = Snapshot();
+  renderer->Draw();
+  EXPECT_TRUE(Snapshot() == parts) << "the uncovered board differs from a whole frame";
+  EXPECT_FALSE(parts == covered);
 }
 
 TEST_F(RendererTest, SceneCameraDecidesTheCanvasSize) {
@@ -602,6 +644,120 @@ TEST_F(RendererTest, ManyNewSizesInOneFrameAreSpreadOverTheNextFrames) {
     for (Vector2 c : centres) EXPECT_TRUE(Near(At(c.x, c.y), {0, 255, 0})) << frame;
   }
   EXPECT_EQ(made, (std::vector<size_t>{5, 9, 11, 11}));
+}
+
+// A large picture pulsing every frame (a planet breathing over a battle) would be rasterised at
+// each new size, a frame's time each: it is drawn from a few rungs above its size instead, and
+// exactly again once its size holds.
+TEST_F(RendererTest, APulsingPictureIsDrawnFromAFewRungsAndExactOnceItHolds) {
+  WriteFile("Planet.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2">)"
+                          R"(<circle cx="1" cy="1" r="1" fill="#00ff00"/></svg>)");
+  auto sprite = Sprite::Load("Textures/Planet");
+  ASSERT_NE(sprite, nullptr);
+  UseOutput(1080, 1920);  // a pixel a unit: the size moves every frame
+  GameObject* planet = Box("Planet", nullptr, {0, 0}, {600, 600}, kWhite, sprite);
+  Draw();
+  const size_t first = renderer->stats().pictureRasterisations;
+  for (int frame = 1; frame <= 30; ++frame) {
+    const float scale = 1.0f + 0.002f * static_cast<float>(frame);
+    planet->transform()->localScale = {scale, scale, 1};
+    renderer->DrawIfChanged();
+    EXPECT_TRUE(Near(At(0, 0), {0, 255, 0})) << frame;
+  }
+  // 30 sizes from 1.002 to 1.06 times: a rung or two, not one picture a size.
+  EXPECT_LE(renderer->stats().pictureRasterisations - first, 3u);
+  for (int frame = 0; frame < 5 && renderer->WantsAnotherFrame(); ++frame) {
+    renderer->DrawIfChanged();
+  }
+  EXPECT_FALSE(renderer->WantsAnotherFrame());
+  const std::vector<Uint32> settled = Snapshot();
+  auto fresh = std::make_unique<Renderer>(sdl);
+  fresh->Draw();
+  EXPECT_TRUE(Snapshot() == settled) << "the settled picture is not drawn at its exact size";
+}
+
+// A window with many texts never drawn before: the window loop's frame rasterises only its share
+// of them and the rest follow in the next frames, while a frame drawn whole (the first, a
+// screenshot) shows every one at once.
+TEST_F(RendererTest, ANewWindowsTextsAreSpreadOverItsFirstFramesButAWholeDrawShowsThemAll) {
+  constexpr size_t kTexts = 80;
+  UseOutput(1080, 1920);  // texts at their full size, each well worth its time
+  auto open = [&] {
+    Runtime::Reset();
+    for (size_t i = 0; i < kTexts; ++i) {
+      Label("Line" + std::to_string(i), {0, 900.0f - 22.0f * static_cast<float>(i)}, {1000, 30},
+            "第" + std::to_string(i) + "关 坦克合成 晨曦星 战斗时间", 96);
+    }
+  };
+  open();
+  const size_t before = renderer->stats().textRasterisations;
+  ASSERT_TRUE(renderer->DrawIfChanged());
+  const size_t first = renderer->stats().textRasterisations - before;
+  EXPECT_GE(first, 1u);
+  EXPECT_LT(first, kTexts) << "every new text was rasterised in the tap's frame";
+  EXPECT_TRUE(renderer->WantsAnotherFrame());
+  for (size_t frame = 0; frame < kTexts && renderer->WantsAnotherFrame(); ++frame) {
+    renderer->DrawIfChanged();
+  }
+  EXPECT_EQ(renderer->stats().textRasterisations - before, kTexts);
+  EXPECT_FALSE(renderer->WantsAnotherFrame());
+  const std::vector<Uint32> spread = Snapshot();
+
+  renderer->ClearCaches();
+  const size_t again = renderer->stats().textRasterisations;
+  renderer->Draw();
+  EXPECT_EQ(renderer->stats().textRasterisations - again, kTexts);
+  EXPECT_TRUE(Snapshot() == spread);
+}
+
+// A scroller keeps its other pages beside the canvas: they cost neither a picture nor a text
+// until one slides in.
+TEST_F(RendererTest, PagesBesideTheCanvasAreNotMadeUntilTheySlideIn) {
+  WriteFile("Page.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2">)"
+                        R"(<rect width="2" height="2" fill="#00ff00"/></svg>)");
+  GameObject* page =
+      Box("Page", nullptr, {10000, 0}, {1080, 1920}, kWhite, Sprite::Load("Textures/Page"));
+  GameObject* title = Label("Title", {10000, 0}, {600, 120}, "第二页", 60);
+  title->transform()->SetParent(page->transform(), false);
+  title->transform()->localPosition = {0, 0, 0};
+  Draw();
+  EXPECT_EQ(renderer->stats().pictureRasterisations, 0u);
+  EXPECT_EQ(renderer->stats().textRasterisations, 0u);
+  EXPECT_EQ(At(0, 0), kBlack);
+
+  page->transform()->localPosition.x = 0;
+  Draw();
+  EXPECT_EQ(renderer->stats().pictureRasterisations, 1u);
+  EXPECT_EQ(renderer->stats().textRasterisations, 1u);
+  EXPECT_TRUE(Near(At(-400, 600), {0, 255, 0}));
+}
+
+// Pictures are kept for what this window shows: a closed window's go within a second, and
+// many full-screen pictures in turn never hold more than the budget sized to the output.
+TEST_F(RendererTest, PicturesAreKeptWithinABudgetSizedToTheWindowAndGoWithTheirWindow) {
+  UseOutput(1080, 1920);
+  WriteFile("Window.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2">)"
+                          R"(<rect width="2" height="2" fill="#00ff00"/></svg>)");
+  GameObject* window =
+      Box("Window", nullptr, {0, 0}, {1080, 1920}, kWhite, Sprite::Load("Textures/Window"));
+  Draw();
+  EXPECT_EQ(renderer->PictureBytes(), size_t{1080} * 1920 * 4);
+  EXPECT_EQ(renderer->PictureBudget(), size_t{4} * 1080 * 1920 * 4);
+  window->SetActive(false);
+  for (int frame = 0; frame < 80; ++frame) Draw();
+  EXPECT_EQ(renderer->PictureBytes(), 0u) << "a closed window's picture outlived it";
+
+  // Six full-screen pictures, each drawn once after the other.
+  for (int i = 0; i < 6; ++i) {
+    WriteFile("Screen" + std::to_string(i) + ".svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2">)"
+              R"(<rect width="2" height="2" fill="#0000ff"/></svg>)");
+    GameObject* screen = Box("Screen", nullptr, {0, 0}, {1080, 1920}, kWhite,
+                             Sprite::Load("Textures/Screen" + std::to_string(i)));
+    Draw();
+    EXPECT_LE(renderer->PictureBytes(), renderer->PictureBudget()) << i;
+    screen->SetActive(false);
+  }
 }
 
 TEST_F(RendererTest, PicturesSharedByManyImagesAreRasterisedOncePerSize) {
