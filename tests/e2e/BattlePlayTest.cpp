@@ -19,13 +19,17 @@ class BattlePlay : public e2e::GamePlay {
   PlayResult Play(const std::string& script) {
     return Run(script, "--headless --system-language ChineseSimplified");
   }
-  // From the hub to the battle of level 1: the level window, the planet, its fly-in.
-  static std::string IntoLevelOne() {
+  // From the hub to the battle of a level on the first page: the level window, the planet,
+  // its fly-in.
+  static std::string IntoLevel(int level) {
     return "tap //HubBar/BtnFuBen\n"
            "wait 0.5\n"
-           "tap //LevelItem1/Icon\n"
+           "tap //LevelItem" +
+           std::to_string(level) +
+           "/Icon\n"
            "wait 2.2\n";
   }
+  static std::string IntoLevelOne() { return IntoLevel(1); }
   static int Gold(const json& store) { return store.value("TotalGold", 0); }
   // The one-shot sounds among dumped events, in order.
   static std::vector<std::string> Sounds(const json& events) {
@@ -73,9 +77,9 @@ TEST_F(BattlePlay, AFormationWinsLevelOneAndTheRecordsShowIt) {
   EXPECT_EQ(after.value("LevelStar1", 0), 3);
   EXPECT_EQ(after.value("LastPassLevel", 0), 1);
   EXPECT_EQ(after.value("LevelWinCount", 0), 1);
-  // 20 s of the purse's beat (10 a second) and the level's reward of 600.
-  EXPECT_GE(Gold(after) - Gold(before), 600 + 10 * 18);
-  EXPECT_LE(Gold(after) - Gold(before), 600 + 10 * 22);
+  // 20 s of the purse's beat (10 a second) and the level's reward of 1000.
+  EXPECT_GE(Gold(after) - Gold(before), 1000 + 10 * 18);
+  EXPECT_LE(Gold(after) - Gold(before), 1000 + 10 * 22);
   // No tank was lost.
   EXPECT_EQ(after.value("buzhengstage1", 0), 6);
   EXPECT_EQ(after.value("buzhengstage3", 0), 6);
@@ -101,14 +105,15 @@ TEST_F(BattlePlay, AFormationWinsLevelOneAndTheRecordsShowIt) {
 }
 
 TEST_F(BattlePlay, AWeakFormationLosesAndItsDestroyedTanksLeaveTheFormation) {
-  // One tank of the first level against level 1's pair: outgunned every volley. (Two of them
-  // against the pair would trade blow for blow and fall together.)
+  // Two tanks of the first level against the three of level 2: outgunned every volley.
   auto r = Play(
       "set buzhengstage2 1\n"
+      "set buzhengstage5 1\n"
+      "set LastPassLevel 1\n"
       "restart\n"
       "frames 2\n" +
-      IntoLevelOne() +
-      "wait 200\n"
+      IntoLevel(2) +
+      "wait 70\n"
       "dump tree //YouLose\n"
       "dump store\n"
       "dump events\n");
@@ -117,9 +122,10 @@ TEST_F(BattlePlay, AWeakFormationLosesAndItsDestroyedTanksLeaveTheFormation) {
   EXPECT_TRUE(r.dumps[0]["active"].get<bool>());
   const json& store = r.dumps[1];
   EXPECT_EQ(store.value("buzhengstage2", -1), 0);
+  EXPECT_EQ(store.value("buzhengstage5", -1), 0);
   EXPECT_EQ(store.value("LevelWinCount", 0), 0);
-  EXPECT_FALSE(store.contains("LevelStar1"));
-  EXPECT_FALSE(store.contains("LevelFastTime1"));
+  EXPECT_FALSE(store.contains("LevelStar2"));
+  EXPECT_FALSE(store.contains("LevelFastTime2"));
   const auto sounds = Sounds(r.dumps[2]);
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "fail"), 1);
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "win"), 0);

@@ -109,8 +109,8 @@ TEST_F(ProgressionPlay, AOneDayInvestmentPaysBackADayLater) {
   EXPECT_FALSE(r.dumps[0]["InvestStatus1"].get<std::string>().empty());
 
   auto [rate, payout] = RateAndPayout(r.dumps[3]);
-  EXPECT_EQ(rate, 6);
-  EXPECT_EQ(payout, invested + invested * 6 / 100);
+  EXPECT_EQ(rate, 40);
+  EXPECT_EQ(payout, invested + invested * 40 / 100);
   ExpectGain(r.dumps[1], r.dumps[2], payout);
   EXPECT_EQ(r.dumps[2]["InvestGold1"], 0);
   EXPECT_EQ(r.dumps[2]["InvestStatus1"], "");

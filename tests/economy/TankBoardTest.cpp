@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/time/GameTime.h"
 #include "tables/TankData.h"
+#include "tables/TankTableDataBase.h"
 #include "tests/economy/MainScreenFixture.h"
 
 namespace tankmerge::test {
@@ -277,6 +278,20 @@ TEST_F(TankBoardTest, ABeatWithAnEmptyBoardIsSilentAndPaysNothing) {
   EXPECT_EQ(SoundCount("native_gold"), 0);
 }
 
+// The game's tanks all make less than a tenth of the advert's floor a beat; these top tanks
+// make more, so that which tank sets the reward shows.
+namespace {
+struct RichTopTanks : TankTableDataBase {
+  static void Apply() {
+    GetAllData();
+    for (TankTable& row : *_allData) {
+      if (row.ID == 9) row.Produce = 400;
+      if (row.ID == 10) row.Produce = 800;
+    }
+  }
+};
+}  // namespace
+
 TEST_F(TankBoardTest, AnAdvertPaysTenBeatsOfTheTankInTheLastOccupiedSlot) {
   struct Case {
     const char* what;
@@ -286,8 +301,8 @@ TEST_F(TankBoardTest, AnAdvertPaysTenBeatsOfTheTankInTheLastOccupiedSlot) {
   const std::vector<Case> cases = {
       {"empty board", {}, 3000},
       {"small tanks pay the least", {{1, 3}, {4, 1}}, 3000},
-      {"the last slot, not the best tank", {{1, 10}, {4, 9}}, 10 * TankData::GetProduce(9)},
-      {"a top tank last", {{2, 5}, {11, 10}}, 10 * TankData::GetProduce(10)},
+      {"the last slot, not the best tank", {{1, 10}, {4, 9}}, 4000},
+      {"a top tank last", {{2, 5}, {11, 10}}, 8000},
   };
   BootScreen();
   for (const Case& c : cases) {
@@ -295,8 +310,10 @@ TEST_F(TankBoardTest, AnAdvertPaysTenBeatsOfTheTankInTheLastOccupiedSlot) {
     for (int slot = 1; slot <= 12; ++slot) PutBoard({{slot, 0}});
     PutBoard(c.board);
     ASSERT_NE(Restart(), nullptr);
+    RichTopTanks::Apply();
     EXPECT_EQ(BoardUI().GetMaxTankProduceGold(), c.gold);
   }
+  TankTableDataBase::ClearCache();
 }
 
 TEST_F(TankBoardTest, TheTopTankIsDrawnAtHalfTheFactorOfTheOthers) {

@@ -168,7 +168,7 @@ TEST_F(InvestDeskTest, ExactlyAtItsEndAPlanHasMatured) {
   BootScreen();
   OpenDesk();
   EXPECT_TRUE(Shown(Plan(1) + "/BtnFinish"));
-  EXPECT_EQ(TextOf(Plan(1) + "/Info"), "本息:1060");
+  EXPECT_EQ(TextOf(Plan(1) + "/Info"), "本息:1400");
   EXPECT_EQ(Find(Plan(1) + "/Bar/Fill")->GetComponent<engine::Image>()->fillAmount, 1.0f);
   EXPECT_FALSE(Shown(Plan(3) + "/BtnFinish"));
 }
@@ -177,18 +177,18 @@ TEST_F(InvestDeskTest, CollectingPaysPrincipalAndInterestAndEmptiesThePlan) {
   PutPlan(2, 1000, "2027-01-01 10:00:00");
   BootScreen();
   OpenDesk();
-  EXPECT_EQ(TextOf(Plan(2) + "/Info"), "本息:1200");
+  EXPECT_EQ(TextOf(Plan(2) + "/Info"), "本息:2100");
   const int before = TotalGold::totalGold();
   ASSERT_TRUE(Tap(Plan(2) + "/BtnFinish"));
-  EXPECT_GE(TotalGold::totalGold(), before + 1200);
-  EXPECT_LE(TotalGold::totalGold(), before + 1200 + 10);
+  EXPECT_GE(TotalGold::totalGold(), before + 2100);
+  EXPECT_LE(TotalGold::totalGold(), before + 2100 + 10);
   EXPECT_EQ(CommonFunc::GetStoreStr(RecordKey::InvestStatus(2)), "");
   EXPECT_EQ(CommonFunc::GetStoreInt(RecordKey::InvestGold(2)), 0);
   EXPECT_TRUE(Shown(Plan(2) + "/BtnInvest"));
   EXPECT_EQ(TextOf(Plan(2) + "/Info"), "已投:0");
 
   EXPECT_TRUE(Shown("//RewardGold"));
-  EXPECT_EQ(TextOf("//RewardGold/Panel/TextRoot/Text"), "收益率 20%\n金币 +1200");
+  EXPECT_EQ(TextOf("//RewardGold/Panel/TextRoot/Text"), "收益率 110%\n金币 +2100");
   EXPECT_EQ(SoundCount("reward"), 1);
   // The amount rises into view a moment later.
   EXPECT_FALSE(Shown("//RewardGold/Panel/TextRoot/Text"));
@@ -252,7 +252,7 @@ TEST_F(InvestDeskTest, AStartTimeThatDoesNotParseMaturesAtOnceAndIsReported) {
   BootScreen();
   OpenDesk();
   EXPECT_TRUE(Shown(Plan(4) + "/BtnFinish"));
-  EXPECT_EQ(TextOf(Plan(4) + "/Info"), "本息:775");
+  EXPECT_EQ(TextOf(Plan(4) + "/Info"), "本息:2000");
   bool reported = false;
   for (const auto& w : warnings) {
     reported |=
@@ -261,7 +261,7 @@ TEST_F(InvestDeskTest, AStartTimeThatDoesNotParseMaturesAtOnceAndIsReported) {
   EXPECT_TRUE(reported);
   const int before = TotalGold::totalGold();
   ASSERT_TRUE(Tap(Plan(4) + "/BtnFinish"));
-  EXPECT_GE(TotalGold::totalGold(), before + 775);
+  EXPECT_GE(TotalGold::totalGold(), before + 2000);
   EXPECT_EQ(RecordData::GetInvestGold(4), 0);
 }
 

@@ -182,30 +182,30 @@ TEST(TableContent, RowsAreTheOnesTheGameNeeds) {
   EXPECT_EQ(std::vector<int>(plans.begin(), plans.begin() + 5), Range(1, 5));
 }
 
-TEST(TableContent, MergingNeverLosesIncomeAndPricesSuitTheStartAndTheMedals) {
+TEST(TableContent, MergingRaisesIncomeAndBuyingHighCostsMoreThanMerging) {
   std::vector<TankTable> tanks = Load<TankTableManager>(LanguageType::Simplified).dataArray;
   ASSERT_EQ(tanks.size(), 10u);
   for (size_t n = 0; n + 1 < tanks.size(); ++n) {
     SCOPED_TRACE("tank " + std::to_string(n + 1));
-    EXPECT_GE(tanks[n + 1].Produce, 2 * tanks[n].Produce);
+    // A merged tank earns more than one of its halves; the slot it frees earns the rest.
+    EXPECT_GT(tanks[n + 1].Produce, tanks[n].Produce);
     EXPECT_GT(tanks[n + 1].Price, 2 * tanks[n].Price);  // merging is cheaper than buying high
     EXPECT_GT(tanks[n + 1].HP, tanks[n].HP);
     EXPECT_GT(tanks[n + 1].Hit, tanks[n].Hit);
-    // In battle too, a tank is worth about two of the level below.
+    // In battle, a tank is worth about two of the level below.
     double worth = static_cast<double>(tanks[n + 1].HP) * tanks[n + 1].Hit /
                    (static_cast<double>(tanks[n].HP) * tanks[n].Hit);
     EXPECT_NEAR(worth, 2.0, 0.2);
+    // A higher tank pays itself back more slowly: the top of the shop is for battle.
+    EXPECT_GT(static_cast<double>(tanks[n + 1].Price) / tanks[n + 1].Produce,
+              static_cast<double>(tanks[n].Price) / tanks[n].Produce);
   }
-  // The starting purse of 10000 buys a board of first tanks; a level-10 tank is a purchase
-  // that fifty times over (medal 17) still fits the purse.
+  // The starting purse of 10000 buys a board of first tanks, and a first tank pays itself back
+  // within minutes; a level-10 tank is a purchase that fifty times over (medal 17) still fits
+  // the purse.
   EXPECT_LE(tanks[0].Price * 20, 10000);
+  EXPECT_LT(tanks[0].Price / (tanks[0].Produce / 3.0), 600.0);
   EXPECT_LT(50.0 * tanks[9].Price, 2147483647.0);
-  // Payback time grows with the level but stays within minutes.
-  for (const TankTable& t : tanks) {
-    double payback = t.Price / (t.Produce / 3.0);
-    EXPECT_GT(payback, 60.0) << t.ID;
-    EXPECT_LT(payback, 600.0) << t.ID;
-  }
 }
 
 // A tiny model of the battle rules: both sides fire on the 2-second beat, counted from the first
@@ -280,16 +280,18 @@ std::vector<int> Formation(const LevelTable& l) {
   return {l.Tank1, l.Tank2, l.Tank3, l.Tank4, l.Tank5, l.Tank6, l.Tank7, l.Tank8, l.Tank9};
 }
 
-TEST(TableContent, LevelsGrowFromTwoWeakTanksToAFrontLineOfTopTanks) {
+TEST(TableContent, LevelsGrowFromOneWeakTankToAFrontLineOfTopTanks) {
   std::vector<TankTable> tanks = Load<TankTableManager>(LanguageType::Simplified).dataArray;
   std::vector<LevelTable> levels = Load<LevelTableManager>(LanguageType::Simplified).dataArray;
   ASSERT_EQ(levels.size(), 30u);
-  EXPECT_EQ(Formation(levels.front()), (std::vector<int>{1, 0, 1, 0, 0, 0, 0, 0, 0}));
+  // The guide's two gift tanks beat the first level, merged or not.
+  EXPECT_EQ(Formation(levels.front()), (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 0}));
   std::vector<int> last = Formation(levels.back());
   EXPECT_EQ(std::vector<int>(last.begin(), last.begin() + 3), (std::vector<int>{10, 10, 10}));
 
   double previousWorth = 0;
   int previousReward = 0;
+  double previousShare = 1e9;
   for (const LevelTable& level : levels) {
     SCOPED_TRACE("level " + std::to_string(level.ID));
     double worth = 0;
@@ -302,13 +304,18 @@ TEST(TableContent, LevelsGrowFromTwoWeakTanksToAFrontLineOfTopTanks) {
       price += tanks[id - 1].Price;
     }
     EXPECT_GT(worth, previousWorth) << "every level is stronger than the one before";
-    EXPECT_GE(level.Reward, previousReward);
-    EXPECT_GE(level.Reward, 0.5 * price);
-    EXPECT_LE(level.Reward, 2.0 * price);
+    EXPECT_GT(level.Reward, previousReward);
+    // Early wins pay for a board; later ones, next to what the board makes, are a bonus: the
+    // reward falls from a few times the enemy's shop price to a fifth of it.
+    const double share = level.Reward / price;
+    EXPECT_LT(share, previousShare);
+    EXPECT_GE(share, 0.15);
+    EXPECT_LE(share, 4.0);
     EXPECT_TRUE(engine::Resources::Find("Music/BGM/Level/" + level.BGM, {".ogg", ".wav"}))
         << "no music " << level.BGM;
     previousWorth = worth;
     previousReward = level.Reward;
+    previousShare = share;
   }
 }
 
@@ -338,7 +345,7 @@ TEST(TableContent, MatchedFightsLastHalfAMinuteToThreeMinutesAndTopTanksEarnEver
   }
 }
 
-TEST(TableContent, LongerInvestmentsPayMoreThanChainingShorterOnes) {
+TEST(TableContent, LongerInvestmentsPayMoreInAllButLessADayThanComingBackDaily) {
   std::vector<InvestTable> plans = Load<InvestTableManager>(LanguageType::Simplified).dataArray;
   std::vector<InvestTable> fixed;
   for (const InvestTable& p : plans) {
@@ -351,13 +358,14 @@ TEST(TableContent, LongerInvestmentsPayMoreThanChainingShorterOnes) {
     EXPECT_GT(p.Rate, 0) << p.ID;
     fixed.push_back(p);
   }
+  auto perDay = [](const InvestTable& p) { return std::pow(1.0 + p.Rate / 100.0, 1.0 / p.Days); };
   for (const InvestTable& longer : fixed) {
     for (const InvestTable& shorter : fixed) {
       if (shorter.Days >= longer.Days) continue;
-      double chained =
-          std::pow(1.0 + shorter.Rate / 100.0, static_cast<double>(longer.Days) / shorter.Days);
-      EXPECT_GT(1.0 + longer.Rate / 100.0, chained)
-          << "plan " << longer.ID << " against plan " << shorter.ID;
+      SCOPED_TRACE("plan " + std::to_string(longer.ID) + " against plan " +
+                   std::to_string(shorter.ID));
+      EXPECT_GT(longer.Rate, shorter.Rate);
+      EXPECT_LT(perDay(longer), perDay(shorter));
     }
   }
 }
