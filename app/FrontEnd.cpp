@@ -5,8 +5,10 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
+#include "engine/assets/Resources.h"
 #include "engine/audio/Audio.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
@@ -18,21 +20,23 @@
 namespace FrontEnd {
 
 namespace {
+// Never destroyed by exit(): the driver closes the window, in order, or it stays open until the
+// process is gone (a display that went away cannot take a close; the wait would never end).
 std::unique_ptr<engine::Display>& TheDisplay() {
-  static std::unique_ptr<engine::Display> display;
-  return display;
+  static auto* display = new std::unique_ptr<engine::Display>();
+  return *display;
 }
 }  // namespace
 
 namespace {
-// Pictures rasterised in one run are kept for the next one, beside the player's records, and
-// so are the font files fontconfig found.
+// Pictures rasterised in one run are kept for the next one, in the cache folder, and so are the
+// font files fontconfig found.
 void UseRasterCache() {
 #ifdef __EMSCRIPTEN__
   // In the browser the data folder is the player's storage: the cache lives for the page only.
   auto folder = std::filesystem::temp_directory_path() / "raster-cache";
 #else
-  auto folder = engine::Application::PersistentDataPath() / "raster-cache";
+  auto folder = engine::Application::CachePath() / "raster-cache";
 #endif
   engine::RasterCache::SetFolder(folder);
   engine::Fonts::KeepFontChoicesIn(folder / "fonts.txt");
@@ -40,9 +44,9 @@ void UseRasterCache() {
 }  // namespace
 
 namespace {
-// The window's place of the last run, beside the player's records: "x y width height".
+// The window's place of the last run, in the state folder: "x y width height".
 std::filesystem::path PlaceFile() {
-  return engine::Application::PersistentDataPath() / "window.txt";
+  return engine::Application::StatePath() / "window.txt";
 }
 
 void SavePlace() {
@@ -68,9 +72,9 @@ void RestorePlace() {
 }
 }  // namespace
 
-bool OpenWindow(const std::string& title, int width, int height, bool remembered) {
+bool OpenWindow(const std::string& title, int width, int height, bool remembered,
+                std::string& error) {
   UseRasterCache();
-  std::string error;
   TheDisplay() = engine::Display::OpenWindow(title, error, width, height);
   if (!TheDisplay()) {
     engine::Log::Warning("cannot open the window: " + error);
@@ -79,6 +83,28 @@ bool OpenWindow(const std::string& title, int width, int height, bool remembered
   if (remembered) RestorePlace();
   engine::Application::SetHeadless(false);
   return true;
+}
+
+void SetTitle(const std::string& title) {
+  if (TheDisplay()) TheDisplay()->SetTitle(title);
+}
+
+void SetIcon() {
+  if (!TheDisplay() || !TheDisplay()->window()) return;
+  constexpr const char* kIcon = "Textures/Common/GameIcon";
+  std::optional<std::string> svg = engine::Resources::LoadText(kIcon, {".svg"});
+  std::string error;
+  if (svg && !TheDisplay()->SetIcon(*svg, error)) {
+    engine::Log::Warning("window: no icon from " + std::string(kIcon) + ": " + error);
+  }
+}
+
+std::string VideoDriver() {
+  return engine::Display::VideoDriver();
+}
+
+void ShowError(const std::string& title, const std::string& message) {
+  engine::Display::ShowError(title, message, TheDisplay().get());
 }
 
 bool OpenOffscreen(int width, int height) {
@@ -100,7 +126,15 @@ void CloseDisplay() {
 
 void Close() {
   CloseDisplay();
+  StopSound();
+}
+
+void StopSound() {
   engine::Audio::Shutdown();
+}
+
+bool WindowIsSeen() {
+  return TheDisplay() && TheDisplay()->window() && TheDisplay()->ShowsOnAScreen();
 }
 
 bool PumpEvents() {

@@ -9,10 +9,21 @@ namespace FrontEnd {
 // A window of that size (0 x 0: as large as the display allows); with remembered, at the place and
 // size the window had when the last run closed it, when that still fits a display. The place is
 // kept in the data folder on closing.
-bool OpenWindow(const std::string& title, int width, int height, bool remembered);
+bool OpenWindow(const std::string& title, int width, int height, bool remembered,
+                std::string& error);
+void SetTitle(const std::string& title);
+// The game's icon on the window (after the first frame: decoding it loads the picture library).
+void SetIcon();
+// SDL's video driver ("x11", "wayland", "dummy", ...; empty before a window).
+std::string VideoDriver();
+// A message box for an error that ends the game, when there is a display to show it on.
+void ShowError(const std::string& title, const std::string& message);
 bool OpenOffscreen(int width, int height);
 // Closes the window (or offscreen picture) and then the sound device.
 void Close();
+void StopSound();
+// False for a window on a video driver that shows nothing (SDL's dummy or offscreen driver).
+bool WindowIsSeen();
 // Closes only the window, so the player sees the game gone at once.
 void CloseDisplay();
 // True when input or a window event came.

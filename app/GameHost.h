@@ -19,6 +19,7 @@ class GameHost : public ScriptHost {
   bool Restart(std::string& error) override;
   bool Screenshot(const std::string& file, std::string& error) override;
   engine::Vector2 ScreenPointOf(engine::GameObject& object) const override;
+  bool Play(std::string& error) override;
 
  private:
   bool Configure(std::string& error);
@@ -29,6 +30,13 @@ class GameHost : public ScriptHost {
   std::string SceneToLoad() const;
   int RunWindow();
   int RunScript();
+  static int ExitCodeOfQuit();
+  // --export-records and --import-records: the records moved as a save code, without a window.
+  int MoveRecords();
+  // Says why the start failed, on the terminal, and in a box when a person is watching; 2.
+  int StartFailed(const std::string& message) const;
+  static std::string AssetsHint();
+  static std::string WindowTitle();
 
   Options options_;
   bool windowOpen_ = false;

@@ -17,9 +17,15 @@ struct Options {
   std::optional<unsigned> seed;
   std::string scene;  // template asset path of the scene to start
   bool exitAfterFirstFrame = false;
-  std::string frameTimes;  // file the logic time of every frame is written to at the end
+  std::string frameTimes;     // file the logic time of every frame is written to at the end
+  bool verbose = false;       // information lines on the terminal too, not only in the log file
+  std::string exportRecords;  // file the records are written to as a save code ("-": stdout)
+  std::string importRecords;  // file whose save code replaces the records ("-": stdin)
+  bool showHelp = false;
+  bool showVersion = false;
 
   // Parses argv; on a bad option fills error and returns nothing.
   static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);
-  static const char* Usage();
+  // One line per option, for --help.
+  static std::string Help();
 };

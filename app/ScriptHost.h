@@ -20,4 +20,7 @@ class ScriptHost {
   virtual bool Screenshot(const std::string& file, std::string& error) = 0;
   // Where an object's centre is on the screen (pixels, origin bottom-left).
   virtual engine::Vector2 ScreenPointOf(engine::GameObject& object) const = 0;
+  // Hands the run to the window's own loop, played by a person, until the game quits; false
+  // with the reason when there is no window.
+  virtual bool Play(std::string& error) = 0;
 };

@@ -253,15 +253,17 @@ bool ScriptRunner::Execute(const std::vector<std::string>& w, std::string& error
     return true;
   }
   if (cmd == "key") {
-    if (!need(2, "key escape|backspace SECONDS")) return false;
+    if (!need(2, "key escape|backspace|m SECONDS")) return false;
     std::string name = Unquote(w[1]);
     engine::KeyCode key;
     if (name == "escape") {
       key = engine::KeyCode::Escape;
     } else if (name == "backspace") {
       key = engine::KeyCode::Backspace;
+    } else if (name == "m") {
+      key = engine::KeyCode::M;
     } else {
-      error = "key: unknown key '" + name + "' (escape or backspace)";
+      error = "key: unknown key '" + name + "' (escape, backspace or m)";
       return false;
     }
     double s;
@@ -300,6 +302,10 @@ bool ScriptRunner::Execute(const std::vector<std::string>& w, std::string& error
       return false;
     }
     return true;
+  }
+  if (cmd == "play") {
+    if (!need(0, "play")) return false;
+    return host_.Play(error);
   }
   if (cmd == "restart") {
     if (!need(0, "restart")) return false;

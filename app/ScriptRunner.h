@@ -1,8 +1,9 @@
 #pragma once
 // Scripted play: one command a line, '#' starts a comment.
-//   wait S | frames N | tap PATH | down PATH | up | drag FROM TO | key escape|backspace S
+//   wait S | frames N | tap PATH | down PATH | up | drag FROM TO | key escape|backspace|m S
 //   clock +S | clock -S | clock "YYYY-MM-DD HH:MM:SS" | restart | set KEY 42 | set KEY "text"
 //   dump tree [PATH] | dump store | dump events | shot FILE.png
+//   play (the rest of the run in the window, by hand, until the game quits)
 // Each dump prints one JSON line on the output. A bad line stops the script with its number.
 #include <iosfwd>
 #include <string>

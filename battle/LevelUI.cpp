@@ -184,6 +184,9 @@ void LevelUI::OnGUI() {
     case engine::GuiEventType::MouseUp:
       currentVector = slideVector::nullVector;
       break;
+    case engine::GuiEventType::ScrollWheel:
+      OnWheel(e.delta);
+      break;
     case engine::GuiEventType::Repaint:
       break;
   }
@@ -204,6 +207,22 @@ void LevelUI::OnSwipeSample() {
   }
   timer = 0;
   lastPos = currentPos;
+}
+
+void LevelUI::OnWheel(engine::Vector2 notches) {
+  if (engine::Time::time() < wheelQuietUntil) {
+    wheel = 0;  // one fling of a touchpad turns one page
+    return;
+  }
+  wheel += notches.x - notches.y;
+  if (std::fabs(wheel) < 1) return;
+  if (wheel > 0) {
+    OnRightClick();
+  } else {
+    OnLeftClick();
+  }
+  wheel = 0;
+  wheelQuietUntil = engine::Time::time() + PageTurnSeconds;
 }
 
 void LevelUI::Reflect(engine::Fields<LevelUI>& f) {

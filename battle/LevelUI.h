@@ -1,8 +1,9 @@
 #pragma once
 // The level selection (the campaign screen): the level table's levels as planet buttons on
-// three pages, turned with the arrows or by swiping. Choosing an open level with a formation
-// flies its planet in and opens the battle; the stop button calls the flight back. The window
-// stays under the formation and battle windows, which hand the swiping back when they close.
+// three pages, turned with the arrows, by swiping, or with the mouse wheel or a touchpad. Choosing
+// an open level with a formation flies its planet in and opens the battle; the stop button calls
+// the flight back. The window stays under the formation and battle windows, which hand the swiping
+// back when they close.
 #include <vector>
 
 #include "battle/LevelItem.h"
@@ -84,7 +85,13 @@ class LevelUI : public WindowSingleton<LevelUI> {
   void SetArrowStatus();
   void ShowPage();
   void OnSwipeSample();
+  // A wheel's turn (notches): down or right is the next page, as a swipe to the left is.
+  void OnWheel(engine::Vector2 notches);
 
   // A planet is flying (in, or back after a stop): taps on it choose nothing new.
   bool isFlying = false;
+  // The wheel's turn gathered towards one notch (a touchpad sends many small steps), and the
+  // game time until which a page just turned by it takes no other turn.
+  float wheel = 0;
+  float wheelQuietUntil = 0;
 };

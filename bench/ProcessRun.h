@@ -100,6 +100,8 @@ inline void EnsureDisplay(int argc, char** argv, const char* name,
   }
   std::fprintf(stderr, "%s: no display and no xvfb-run: using SDL's dummy driver\n", name);
   setenv("SDL_VIDEODRIVER", "dummy", 1);
+  // The game refuses a window no one sees unless told it is on purpose.
+  setenv("TANKMERGE_HIDDEN_WINDOW", "1", 1);
 }
 
 // A data folder holding a board of twelve tanks, as a player who has played a while has: the

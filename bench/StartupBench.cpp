@@ -180,6 +180,7 @@ int main(int argc, char** argv) {
                                           "SDL_FRAMEBUFFER_ACCELERATION=0"};
   std::vector<std::string> dummy = software;
   dummy.push_back("SDL_VIDEODRIVER=dummy");
+  dummy.push_back("TANKMERGE_HIDDEN_WINDOW=1");  // the window's own costs, without a screen
   ColdCopies copies;
   if (!copies.Make(work / "cold", {tankmerge, minimal}, software, error)) {
     std::cerr << "StartupBench: " << error << "\n";

@@ -31,6 +31,15 @@ void ShopScroll::OnEndDrag(const engine::PointerEventData& e) {
   OnDrag(e);
 }
 
+void ShopScroll::OnScroll(const engine::PointerEventData& e) {
+  if (!content) return;
+  const float before = content->localPosition.x;
+  content->localPosition.x -= (e.scrollDelta.x - e.scrollDelta.y) * wheelStep;
+  ClampContent();
+  // A drag going on carries on from where the wheel left the row.
+  startContentX_ += content->localPosition.x - before;
+}
+
 void ShopScroll::ClampContent() {
   if (!content) return;
   float left = std::numeric_limits<float>::max();
@@ -51,5 +60,7 @@ void ShopScroll::ClampContent() {
 }
 
 void ShopScroll::Reflect(engine::Fields<ShopScroll>& f) {
-  f.Ref("content", &ShopScroll::content).Float("edge", &ShopScroll::edge);
+  f.Ref("content", &ShopScroll::content)
+      .Float("edge", &ShopScroll::edge)
+      .Float("wheelStep", &ShopScroll::wheelStep);
 }

@@ -14,6 +14,7 @@
 #include "frame/Hooks.h"
 #include "frame/NotifyUI.h"
 #include "frame/PromptUI.h"
+#include "frame/SettingUI.h"
 #include "localisation/GameL.h"
 
 ENGINE_REGISTER(Main);
@@ -64,6 +65,7 @@ void Main::TellProgressNotSaved() {
 
 void Main::Update() {
   CheckQuit();
+  if (engine::Keyboard::GetKeyDown(engine::KeyCode::M)) SettingUI::ToggleMute();
 }
 
 void Main::OnGUI() {

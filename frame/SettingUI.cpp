@@ -81,8 +81,21 @@ void SettingUI::Start() {
 void SettingUI::SetMuteStatus(bool isMute) {
   if (soundOpenOb) soundOpenOb->SetActive(!isMute);
   if (soundCloseOb) soundCloseOb->SetActive(isMute);
+  ApplyMute(isMute);
+}
+
+void SettingUI::ApplyMute(bool isMute) {
   if (Main* main = Main::instance.get()) main->SetMuteStatus(isMute);
   GameData::SetMusicMute(isMute);
+}
+
+void SettingUI::ToggleMute() {
+  const bool mute = !GameData::IsMusicMute();
+  if (SettingUI* window = Live()) {
+    window->SetMuteStatus(mute);
+  } else {
+    ApplyMute(mute);
+  }
 }
 
 void SettingUI::Reflect(engine::Fields<SettingUI>& f) {

@@ -29,6 +29,8 @@ class SettingUI : public WindowSingleton<SettingUI> {
   // The sound-on face mutes, the sound-off face unmutes.
   void OnBtnOpenSound();
   void OnBtnCloseSound();
+  // The M key: the same switch, whether the window is open (its faces follow) or not.
+  static void ToggleMute();
   void OnBtnClose();
   void OnBtnSimplified();
   void OnBtnTraditional();
@@ -42,5 +44,7 @@ class SettingUI : public WindowSingleton<SettingUI> {
 
  private:
   void SetMuteStatus(bool isMute);
+  // Silences or frees the game's sound and stores the choice.
+  static void ApplyMute(bool isMute);
   void ShowLanguage();
 };

@@ -150,6 +150,9 @@ void EventSystem::ProcessEvents() {
         Release(input.pointerId, state, input.screenPosition, input.touch);
         if (input.touch) pointers_.erase(input.pointerId);
         break;
+      case PointerInput::Type::Scroll:
+        Scroll(input);
+        break;
     }
   }
   if (GameObject* selected = selected_.get(); selected && selected->activeInHierarchy()) {
@@ -314,6 +317,16 @@ bool EventSystem::IsDragging(int pointerId) const {
   return it != pointers_.end() && it->second.dragging;
 }
 
+void EventSystem::Scroll(const PointerInput& input) {
+  PointerEventData data = MakeData(input.pointerId, pointers_[input.pointerId]);
+  data.position = input.screenPosition;
+  data.scrollDelta = input.scrollDelta;
+  Execute<IScrollHandler>(GetEventHandler<IScrollHandler>(TopHit(input.screenPosition)),
+                          &IScrollHandler::OnScroll, data, "OnScroll");
+  Gui::QueueEvent(
+      {GuiEventType::ScrollWheel, Gui::FromScreen(input.screenPosition), input.scrollDelta});
+}
+
 void EventSystem::FeedGui(int pointerId, PointerInput::Type type, const PointerState& state) {
   if (type == PointerInput::Type::Down && !guiPointer_) guiPointer_ = pointerId;
   if (guiPointer_ != pointerId) return;
@@ -331,6 +344,8 @@ void EventSystem::FeedGui(int pointerId, PointerInput::Type type, const PointerS
       e.type = GuiEventType::MouseUp;
       guiPointer_.reset();
       break;
+    case PointerInput::Type::Scroll:
+      return;  // Scroll feeds the GUI itself
   }
   Gui::QueueEvent(e);
 }

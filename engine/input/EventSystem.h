@@ -14,7 +14,8 @@
 // more becomes a drag of the nearest drag receiver (IBeginDragHandler or IDragHandler) above
 // the pressed object: begin-drag and drag on that move, drag on each further move, end-drag on
 // release. A click is a release whose click receiver is the one the press had, with no drag.
-// On release the order is: up, click, end-drag.
+// On release the order is: up, click, end-drag. A scroll goes to the nearest scroll receiver
+// above the object under its point, and to the GUI as a ScrollWheel event.
 //
 // Screen points are pixels with the origin at the bottom-left, y up; they become canvas world
 // points through the scene's first enabled Camera (engine/ui/Camera.h).
@@ -30,11 +31,12 @@
 namespace engine {
 
 struct PointerInput {
-  enum class Type { Down, Move, Up };
+  enum class Type { Down, Move, Up, Scroll };
   Type type;
   int pointerId = 0;
   Vector2 screenPosition;  // pixels, origin bottom-left
   bool touch = false;      // a finger: lifting it leaves every object it was over
+  Vector2 scrollDelta{};   // Scroll: wheel notches, x to the right, y up
 };
 
 struct RaycastResult {
@@ -102,6 +104,7 @@ class EventSystem {
   void Press(int pointerId, PointerState& state, Vector2 position);
   void Move(int pointerId, PointerState& state, Vector2 position);
   void Release(int pointerId, PointerState& state, Vector2 position, bool touch);
+  void Scroll(const PointerInput& input);
   void UpdateHover(PointerState& state, GameObject* newEnter, const PointerEventData& data);
   void ExitAll(PointerState& state, const PointerEventData& data);
   void Select(GameObject* target, const PointerEventData& data);

@@ -1,11 +1,12 @@
 #pragma once
 // Immediate-mode GUI: behaviours' OnGUI runs once per pass. Pointer input of the frame gives
-// MouseDown / MouseDrag / MouseUp passes (with the pointer position), then one Repaint pass in
-// which labels are drawn on top of the scene. The GUI's screen is the canvas: GUI coordinates are
-// the canvas's reference pixels (1080 x 1920) with the origin at its top-left, y down, so labels
-// sit inside the letterboxed canvas and scale with it, and a pointer in a bar lies outside
-// 0..ScreenSize(). The GUI follows one pointer: the one pressed while no other was (the mouse,
-// or the first finger down). A drag event's delta is the move since the pointer's last event.
+// MouseDown / MouseDrag / MouseUp / ScrollWheel passes (with the pointer position), then one
+// Repaint pass in which labels are drawn on top of the scene. The GUI's screen is the canvas: GUI
+// coordinates are the canvas's reference pixels (1080 x 1920) with the origin at its top-left, y
+// down, so labels sit inside the letterboxed canvas and scale with it, and a pointer in a bar lies
+// outside 0..ScreenSize(). The GUI follows one pointer: the one pressed while no other was (the
+// mouse, or the first finger down). A drag event's delta is the move since the pointer's last
+// event.
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,11 +15,13 @@
 
 namespace engine {
 
-enum class GuiEventType { MouseDown, MouseDrag, MouseUp, Repaint };
+enum class GuiEventType { MouseDown, MouseDrag, MouseUp, ScrollWheel, Repaint };
 
 struct GuiEvent {
   GuiEventType type = GuiEventType::Repaint;
   Vector2 mousePosition;  // GUI coordinates
+  // MouseDrag: the move in GUI coordinates; ScrollWheel: the turn in wheel notches, x to the
+  // right, y up (away from the player).
   Vector2 delta;
 };
 

@@ -14,6 +14,9 @@ struct PointerEventData {
   Vector2 position;       // current screen position
   Vector2 pressPosition;  // where the press began
   Vector2 delta;          // movement since the last event
+  // A wheel's or touchpad's turn, in wheel notches: x to the right, y away from the player
+  // (up). Only scroll events carry one.
+  Vector2 scrollDelta{};
   bool dragging = false;
   Handle<GameObject> pointerPress;     // the receiver of the press
   Handle<GameObject> pointerDrag;      // the receiver of the drag
@@ -56,6 +59,11 @@ struct IDragHandler {
 struct IEndDragHandler {
   virtual ~IEndDragHandler() = default;
   virtual void OnEndDrag(const PointerEventData&) = 0;
+};
+// The wheel or a touchpad's two-finger scroll over the object.
+struct IScrollHandler {
+  virtual ~IScrollHandler() = default;
+  virtual void OnScroll(const PointerEventData&) = 0;
 };
 // The selected object (the select receiver of the last press) gets OnDeselect when a press
 // selects something else or nothing, and OnUpdateSelected once a frame while it stays selected.

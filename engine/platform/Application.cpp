@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -20,6 +21,7 @@
 
 #include "engine/platform/Journal.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Signals.h"
 
 extern char** environ;
 
@@ -36,6 +38,7 @@ struct ApplicationState {
   bool sceneRebuild = false;
   bool headless = true;
   std::string clipboard;
+  std::function<void()> beforeLeaving;
 };
 
 ApplicationState& State() {
@@ -51,18 +54,36 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
-fs::path DefaultDataPath() {
-  // XDG asks to ignore a relative XDG_DATA_HOME.
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute()) {
+// One of the XDG base folders with the product's name: the variable's folder when it is absolute
+// (XDG asks to ignore a relative one), else the home folder's default under `inHome`.
+fs::path XdgFolder(const char* variable, const fs::path& inHome, const char* lastResort) {
+  if (const char* xdg = std::getenv(variable); xdg && *xdg && fs::path(xdg).is_absolute()) {
     return fs::path(xdg) / Application::ProductName();
   }
   if (const char* home = std::getenv("HOME"); home && *home) {
-    return fs::path(home) / ".local" / "share" / Application::ProductName();
+    return fs::path(home) / inHome / Application::ProductName();
   }
   if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) {
-    return fs::path(pw->pw_dir) / ".local" / "share" / Application::ProductName();
+    return fs::path(pw->pw_dir) / inHome / Application::ProductName();
   }
-  return fs::path(Application::ProductName() + "-data");
+  return fs::path(Application::ProductName() + lastResort);
+}
+
+fs::path DefaultDataPath() {
+  return XdgFolder("XDG_DATA_HOME", fs::path(".local") / "share", "-data");
+}
+
+// Creates the folder when it is missing; says so in the log when it cannot.
+fs::path Made(fs::path path, const char* what) {
+  std::error_code ec;
+  if (!fs::is_directory(path, ec)) {
+    fs::create_directories(path, ec);
+    if (ec) {
+      Log::Warning(std::string("application: cannot create the ") + what + " folder " +
+                   path.string() + ": " + ec.message());
+    }
+  }
+  return path;
 }
 
 // Language subtags (ISO 639-1, plus the old codes some systems still use) to engine names.
@@ -199,16 +220,22 @@ std::string Application::Version() {
 }
 
 fs::path Application::PersistentDataPath() {
-  fs::path path = State().dataPath.empty() ? DefaultDataPath() : State().dataPath;
-  std::error_code ec;
-  if (!fs::is_directory(path, ec)) {
-    fs::create_directories(path, ec);
-    if (ec) {
-      Log::Warning("application: cannot create the data folder " + path.string() + ": " +
-                   ec.message());
-    }
-  }
-  return path;
+  return Made(State().dataPath.empty() ? DefaultDataPath() : State().dataPath, "data");
+}
+
+fs::path Application::CachePath() {
+  if (!State().dataPath.empty()) return PersistentDataPath();
+  return Made(XdgFolder("XDG_CACHE_HOME", ".cache", "-cache"), "cache");
+}
+
+fs::path Application::StatePath() {
+  if (!State().dataPath.empty()) return PersistentDataPath();
+  return Made(XdgFolder("XDG_STATE_HOME", fs::path(".local") / "state", "-state"), "state");
+}
+
+fs::path Application::ConfigPath() {
+  if (!State().dataPath.empty()) return PersistentDataPath();
+  return Made(XdgFolder("XDG_CONFIG_HOME", ".config", "-config"), "settings");
 }
 
 void Application::SetPersistentDataPath(fs::path path) {
@@ -262,10 +289,24 @@ void Application::Quit() {
 }
 
 bool Application::QuitRequested() {
-  return State().quitRequested;
+  return State().quitRequested || Signals::Received() != 0;
 }
 void Application::ResetQuit() {
   State().quitRequested = false;
+}
+
+void Application::SetBeforeLeaving(std::function<void()> steps) {
+  State().beforeLeaving = std::move(steps);
+}
+
+void Application::Leave(std::string_view line, int code) {
+  // Taken out first: a step that fails in the same way does not run the steps again.
+  std::function<void()> steps = std::exchange(State().beforeLeaving, nullptr);
+  if (steps) steps();
+  Log::Warning(line);
+  Log::CloseFile();
+  std::fflush(nullptr);
+  _exit(code);
 }
 
 void Application::RequestSceneRebuild() {

@@ -2,6 +2,7 @@
 // Application services the game asks the platform for: version, data folder, system language,
 // quit, opening a URL in the browser, the clipboard.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,14 @@ class Application {
   static std::filesystem::path PersistentDataPath();
   // An empty path goes back to the default.
   static void SetPersistentDataPath(std::filesystem::path path);
+  // What a run can make again (the raster cache), what it keeps between runs that is no record
+  // (the log, the window's place), and the player's own settings files: $XDG_CACHE_HOME,
+  // $XDG_STATE_HOME and $XDG_CONFIG_HOME (else ~/.cache, ~/.local/state, ~/.config), each with
+  // the product's name; all three the data folder itself when the driver set one (--data-dir),
+  // so such a run keeps everything in one place. Created when asked for.
+  static std::filesystem::path CachePath();
+  static std::filesystem::path StatePath();
+  static std::filesystem::path ConfigPath();
 
   // The device's language as an engine language name ("ChineseSimplified", "English", ...,
   // "Unknown"), from the override, else the locale (LC_ALL, LC_MESSAGES, LANG, LANGUAGE).
@@ -31,10 +40,18 @@ class Application {
   // One locale text ("zh_TW.UTF-8", "zh-Hant", "en_US", "C") to its language name.
   static std::string LanguageFromLocale(std::string_view locale);
 
-  // The frame loop ends the run when asked.
+  // The frame loop ends the run when asked (by the game, or by a quit signal: see Signals).
   static void Quit();
   static bool QuitRequested();
   static void ResetQuit();
+
+  // What must be done before a run that cannot go on leaves the process (stop the sound, close
+  // the store); the driver sets it once it has opened them.
+  static void SetBeforeLeaving(std::function<void()> steps);
+  // Ends the process now, without going back to the frame loop and without running destructors
+  // (a window's, against a display that is gone, would never return): the steps above run once,
+  // then the line is logged as a warning and the process exits with `code`.
+  [[noreturn]] static void Leave(std::string_view line, int code);
 
   // The frame loop builds the scene again, from the store, as a start does, once the frame that
   // asked has ended (a change of language rebuilds every window in the new one).

@@ -5,22 +5,35 @@
 namespace engine {
 
 namespace {
-std::set<KeyCode>& Held() {
-  static std::set<KeyCode> held;
-  return held;
+struct Keys {
+  std::set<KeyCode> held, pressed;
+};
+
+Keys& State() {
+  static Keys keys;
+  return keys;
 }
 }  // namespace
 
 bool Keyboard::GetKey(KeyCode key) {
-  return Held().count(key) > 0;
+  return State().held.count(key) > 0;
+}
+
+bool Keyboard::GetKeyDown(KeyCode key) {
+  return State().pressed.count(key) > 0;
 }
 
 void Keyboard::SetKeyDown(KeyCode key, bool down) {
+  Keys& keys = State();
   if (down) {
-    Held().insert(key);
+    if (keys.held.insert(key).second) keys.pressed.insert(key);
   } else {
-    Held().erase(key);
+    keys.held.erase(key);
   }
+}
+
+void Keyboard::EndFrame() {
+  State().pressed.clear();
 }
 
 }  // namespace engine

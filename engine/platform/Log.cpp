@@ -17,6 +17,7 @@ struct LogState {
   std::string path;
   std::uintmax_t limit = Log::DefaultFileLimit;
   bool quiet = false;
+  LogLevel terminalLevel = LogLevel::Info;
   Log::Listener listener;
 };
 
@@ -62,7 +63,7 @@ void Log::Write(LogLevel level, std::string_view line) {
   LogState& state = State();
   std::string tagged = std::string("[") + LevelName(level) + "] ";
   tagged.append(line);
-  if (!state.quiet) std::cerr << tagged << '\n' << std::flush;
+  if (!state.quiet && level >= state.terminalLevel) std::cerr << tagged << '\n' << std::flush;
   if (state.file.is_open()) {
     // Flushed per line so a crash keeps everything said before it.
     state.file << LocalTimestamp() << ' ' << tagged << '\n' << std::flush;
@@ -106,6 +107,10 @@ void Log::SetFileLimit(std::uintmax_t bytes) {
 
 void Log::SetQuiet(bool quiet) {
   State().quiet = quiet;
+}
+
+void Log::SetTerminalLevel(LogLevel lowest) {
+  State().terminalLevel = lowest;
 }
 
 void Log::SetListener(Listener listener) {

@@ -27,6 +27,9 @@ class Log {
   static void CloseFile();
   // Silences standard error (tests); the file and the listener still get every line.
   static void SetQuiet(bool quiet);
+  // The least level standard error shows (every level until set); the file and the listener
+  // still get every line. A player's terminal shows warnings only.
+  static void SetTerminalLevel(LogLevel lowest);
   // One listener sees every line (the driver's event journal).
   using Listener = std::function<void(LogLevel, std::string_view)>;
   static void SetListener(Listener listener);

@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/assets/PictureDecoder.h"
 #include "engine/core/Redraw.h"
 #include "engine/input/EventSystem.h"
 #include "engine/platform/Application.h"
@@ -21,6 +24,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/X11Connection.h"
 
 namespace engine {
 
@@ -155,6 +159,7 @@ std::unique_ptr<Display> Display::OpenWindow(const std::string& title, std::stri
     }
     display->ownsVideo_ = true;
   }
+  X11Connection::Watch();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   FitToDisplay(width, height, 9, 16);
   bool software = IsSoftwareRequested() || !MayHaveGpu();
@@ -266,7 +271,58 @@ Display::~Display() {
   Close();
 }
 
+namespace {
+// SDL's drivers that show nothing to anyone ("evdev" is the dummy driver reading input devices).
+bool IsInvisibleDriver(std::string_view video) {
+  return video == "dummy" || video == "evdev" || video == "offscreen";
+}
+}  // namespace
+
+bool Display::ShowsOnAScreen() const {
+  const char* video = window_ ? SDL_GetCurrentVideoDriver() : nullptr;
+  return video && !IsInvisibleDriver(video);
+}
+
+std::string Display::VideoDriver() {
+  const char* video = SDL_GetCurrentVideoDriver();
+  return video ? video : "";
+}
+
+bool Display::ShowError(const std::string& title, const std::string& message, const Display* over) {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen && IsInvisibleDriver(chosen)) return false;
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!(x11 && *x11) && !(wayland && *wayland) && !(over && over->window_)) return false;
+  SDL_Window* parent = over && over->ShowsOnAScreen() ? over->window_ : nullptr;
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), parent) != 0) {
+    Log::Info(std::string("display: cannot show the error in a box: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool Display::SetIcon(std::string_view svg, std::string& error) {
+  if (!window_ || X11Connection::Lost()) return false;
+  // The size desktops show in task bars and switchers; they scale it for the rest.
+  constexpr int kIconSize = 128;
+  SDL_Surface* icon = PictureDecoder::RasteriseSvg(svg, kIconSize, 0, error);
+  if (!icon) return false;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+  return true;
+}
+
+void Display::SetTitle(const std::string& title) {
+  if (window_ && !X11Connection::Lost()) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+bool Display::ConnectionLost() {
+  return X11Connection::Lost();
+}
+
 void Display::Close() {
+  if (X11Connection::Lost()) return;
   drawer_.reset();  // its textures belong to the SDL renderer: they go first
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -284,8 +340,37 @@ void Display::UpdateScreenSize() {
   if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) Screen::SetSize(w, h);
 }
 
+void Display::ToggleFullScreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+  // Full screen on the desktop's own resolution, and back.
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  fullScreenAskedAt_ = full ? 0 : std::max<Uint64>(SDL_GetTicks64(), 1);
+  UpdateScreenSize();
+  mustPresent_ = true;
+}
+
+void Display::CheckFullScreenTaken() {
+  if (fullScreenAskedAt_ == 0 || SDL_GetTicks64() - fullScreenAskedAt_ < kFullScreenAnswerMs) {
+    return;
+  }
+  fullScreenAskedAt_ = 0;
+  // SDL takes the window for full screen at once; only a window manager makes it so. Without one
+  // the window keeps its size while the game would draw (and keep) the desktop's.
+  int serverW = 0, serverH = 0, w = 0, h = 0;
+  if (!X11Connection::ServerSize(window_, serverW, serverH)) return;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (serverW == w && serverH == h) return;
+  Log::Info("display: no window manager took the window to full screen; it keeps its size");
+  SDL_SetWindowFullscreen(window_, 0);
+  SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+  UpdateScreenSize();
+  mustPresent_ = true;
+}
+
 bool Display::PumpEvents() {
   if (!window_) return false;
+  CheckFullScreenTaken();
   int winW = 1, winH = 1, outW = 1, outH = 1;
   SDL_GetWindowSize(window_, &winW, &winH);
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
@@ -298,15 +383,16 @@ bool Display::PumpEvents() {
   auto queue = [](PointerInput::Type type, int id, Vector2 at) {
     EventSystem::Instance().QueuePointer({type, id, at});
   };
-  auto key = [this](SDL_Keycode sym, bool down) {
-    if (sym == SDLK_F11 && down) {
-      // Full screen on the desktop's own resolution, and back.
-      const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-      SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-      mustPresent_ = true;
-    }
+  auto key = [this](const SDL_Keysym& keysym, bool down) {
+    const SDL_Keycode sym = keysym.sym;
+    const bool alt = (keysym.mod & KMOD_ALT) != 0;
+    const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+    if (down && (sym == SDLK_F11 || (alt && enter))) ToggleFullScreen();
     if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) Keyboard::SetKeyDown(KeyCode::Escape, down);
     if (sym == SDLK_BACKSPACE) Keyboard::SetKeyDown(KeyCode::Backspace, down);
+    // M alone: Ctrl+M and the like belong to the desktop.
+    const bool chord = (keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0;
+    if (sym == SDLK_m && !(down && chord)) Keyboard::SetKeyDown(KeyCode::M, down);
   };
 
   SDL_Event e;
@@ -345,6 +431,22 @@ bool Display::PumpEvents() {
                 toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
         }
         break;
+      case SDL_MOUSEWHEEL:
+        // A wheel's notches, or a touchpad's finer steps, at the mouse: the platform's own
+        // direction (a "natural" setting included), y up as a wheel turned away.
+        if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+          const int mouseX = e.wheel.mouseX, mouseY = e.wheel.mouseY;
+#else
+          int mouseX = 0, mouseY = 0;
+          SDL_GetMouseState(&mouseX, &mouseY);
+#endif
+          PointerInput scroll{PointerInput::Type::Scroll, 0,
+                              toScreen(static_cast<float>(mouseX), static_cast<float>(mouseY))};
+          scroll.scrollDelta = {e.wheel.preciseX, e.wheel.preciseY};
+          EventSystem::Instance().QueuePointer(scroll);
+        }
+        break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
@@ -368,7 +470,7 @@ bool Display::PumpEvents() {
       }
       case SDL_KEYDOWN:
       case SDL_KEYUP:
-        key(e.key.keysym.sym, e.type == SDL_KEYDOWN);
+        key(e.key.keysym, e.type == SDL_KEYDOWN);
         break;
       default:
         break;

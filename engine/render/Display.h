@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Redraw.h"
 
@@ -21,6 +22,10 @@ class Display {
  public:
   static constexpr int kDefaultWidth = 540;
   static constexpr int kDefaultHeight = 960;
+  // The process's exit code when the display's connection broke under a window (the X server
+  // went away): the run ends at once through Application::Leave, the store closed first.
+  static constexpr int kDisplayLostExitCode = 3;
+  static constexpr unsigned kFullScreenAnswerMs = 500;
 
   // A resizable window with an accelerated renderer (vsync when the driver has it), else the
   // software renderer. A size of 0 x 0 is the largest portrait (9:16) window the display's usable
@@ -32,6 +37,15 @@ class Display {
   // No window and no video driver: the software renderer draws into a picture of that size.
   // Screenshots of it are the same byte for byte on every run. Sets the Screen's size.
   static std::unique_ptr<Display> OpenOffscreen(int width, int height, std::string& error);
+
+  // SDL's video driver ("x11", "wayland", "dummy", "offscreen"); empty before one started.
+  static std::string VideoDriver();
+  // A message box with an error, over the window when one is open; false (nothing shown) when
+  // there is no display to show it on (none set, or SDL told to use an invisible driver).
+  static bool ShowError(const std::string& title, const std::string& message, const Display* over);
+  void SetTitle(const std::string& title);
+  // The window's icon, from an SVG picture; false with the reason.
+  bool SetIcon(std::string_view svg, std::string& error);
 
   // Where a window stands on the desktop and how large it is, in window points.
   struct Place {
@@ -49,7 +63,9 @@ class Display {
 
   // Window events since the last call: mouse and touch become pointer input for the event
   // system (screen coordinates, origin bottom-left), Escape and Backspace (and Android's back
-  // key, as Escape) the keys held, a resize the Screen's size, closing the window a quit.
+  // key, as Escape) and M the keys held, a resize the Screen's size, closing the window a quit.
+  // F11 and Alt+Enter toggle full screen; a request no window manager answered within
+  // kFullScreenAnswerMs is taken back, so the window keeps the size it really has.
   // Offscreen there are no events and this does nothing. True when any event came.
   bool PumpEvents();
   // Draws the current scene and shows it; in a window, only when something visible changed
@@ -61,10 +77,15 @@ class Display {
   bool WaitForEvent(double seconds);
   // A PNG of the current frame (drawn afresh, not presented); false with the reason in `error`.
   bool SaveScreenshot(const std::string& path, std::string& error);
-  // Frees the renderer and the window; later calls do nothing.
+  // Frees the renderer and the window; later calls do nothing. After the display's connection
+  // broke nothing is freed: every call on it would wait for an answer that never comes.
   void Close();
+  // True once the display's connection broke (the run is ending).
+  static bool ConnectionLost();
 
   bool IsOpen() const { return renderer_ != nullptr; }
+  // False when the video driver shows nothing to anyone (SDL's dummy and offscreen drivers).
+  bool ShowsOnAScreen() const;
   bool IsOffscreen() const { return surface_ != nullptr; }
   bool IsSoftware() const { return software_; }
   Renderer* renderer() const { return drawer_.get(); }
@@ -74,6 +95,8 @@ class Display {
   Display() = default;
   bool Finish(std::string& error);  // common set-up once the SDL renderer exists
   void UpdateScreenSize();
+  void ToggleFullScreen();
+  void CheckFullScreenTaken();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -83,6 +106,9 @@ class Display {
   bool vsync_ = false;
   bool mustPresent_ = true;  // the window shows something else than the last frame drawn
   bool ownsVideo_ = false;
+  // When full screen was last asked for (SDL ticks; 0: no answer awaited), and the size before.
+  unsigned long long fullScreenAskedAt_ = 0;
+  int windowedWidth_ = kDefaultWidth, windowedHeight_ = kDefaultHeight;
   std::map<long long, int> fingers_;  // touch finger -> pointer id (the mouse is 0)
 };
 

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/Gui.h"
+#include "engine/platform/Keyboard.h"
 #include "engine/runtime/FrameTimes.h"
 #include "engine/time/GameTime.h"
 #include "engine/time/TimerQueue.h"
@@ -38,6 +39,7 @@ void Runtime::Frame(float dt) {
   scene.RunLateUpdates();
   Gui::RunPasses([&scene] { scene.RunGUI(); });
   scene.FlushDestroys();
+  Keyboard::EndFrame();
 }
 
 double Runtime::SecondsToNextChange() {

@@ -8,6 +8,7 @@
 
 #include "battle/FightUI.h"
 #include "engine/core/Transform.h"
+#include "engine/input/EventSystem.h"
 #include "engine/platform/Application.h"
 #include "tables/LevelData.h"
 #include "tests/battle/WindowsFixture.h"
@@ -176,6 +177,37 @@ TEST_F(LevelSelectionTest, ASwipeTurnsOnePagePerPressAndDirection) {
   EXPECT_EQ(Levels().pageIndex, 2);
   Step(0.3f);
   EXPECT_EQ(PageX(2), 0.0f);
+}
+
+TEST_F(LevelSelectionTest, TheWheelTurnsAPageANotchWithinTheSameLimitsAsASwipe) {
+  StartWith(0);
+  auto wheel = [](engine::Vector2 notches) {
+    engine::PointerInput scroll{engine::PointerInput::Type::Scroll, 0, {540, 700}};
+    scroll.scrollDelta = notches;
+    engine::EventSystem::Instance().QueuePointer(scroll);
+    Frames(1);
+  };
+  wheel({0, -1});  // a notch towards the player: the next page
+  EXPECT_EQ(Levels().pageIndex, 2);
+  wheel({0, -1});  // while that page turns, another notch turns none
+  EXPECT_EQ(Levels().pageIndex, 2);
+  Step(LevelUI::PageTurnSeconds);
+  for (int i = 0; i < 4; ++i) wheel({0.3f, 0});  // a touchpad's small steps add up to one
+  EXPECT_EQ(Levels().pageIndex, 3);
+  Step(LevelUI::PageTurnSeconds);
+  wheel({0, -1});  // none after the last
+  EXPECT_EQ(Levels().pageIndex, 3);
+  Step(LevelUI::PageTurnSeconds);
+  wheel({0, 2});  // away from the player: back one, however far it turned
+  EXPECT_EQ(Levels().pageIndex, 2);
+  Step(0.3f);
+  EXPECT_EQ(PageX(2), 0.0f);
+
+  // Covered by the formation window, the pages stay.
+  ASSERT_TRUE(Tap("//LevelUI/TopBar/BtnBuZheng"));
+  EXPECT_FALSE(Levels().enableMouse);
+  wheel({0, -1});
+  EXPECT_EQ(Levels().pageIndex, 2);
 }
 
 TEST_F(LevelSelectionTest, WithAnEmptyFormationAPromptLeadsToTheFormation) {

@@ -9,6 +9,7 @@
 #include "economy/ShopItem.h"
 #include "economy/ShopUI.h"
 #include "economy/TotalGold.h"
+#include "engine/input/EventSystem.h"
 #include "engine/platform/Screen.h"
 #include "engine/time/GameTime.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
@@ -209,6 +210,36 @@ TEST_F(ShopTest, ASwipeMovesTheRowWithinItsEdgesAndBuysNothing) {
   Drag(ScreenPointOf(Item(3)), ScreenPointOf(Item(7)));
   Drag(ScreenPointOf(Item(3)), ScreenPointOf(Item(7)));
   EXPECT_NEAR(leftOf(Item(1)), -540.0f + 12.0f, 0.5f);  // and the first one at the other
+  EXPECT_NEAR(leftOf(Item(1)), firstLeft, 0.5f);
+  EXPECT_EQ(StoredBoard(), std::vector<int>(12, 0));
+  EXPECT_EQ(SoundCount("click"), 0);
+}
+
+TEST_F(ShopTest, TheWheelAndATouchpadMoveTheRowWithinTheSameEdgesAndBuyNothing) {
+  BootAndSettle();
+  auto leftOf = [](const std::string& path) {
+    engine::RectTransform* r = Find(path)->transform();
+    return r->position().x - r->sizeDelta.x / 2;
+  };
+  auto rightOf = [](const std::string& path) {
+    engine::RectTransform* r = Find(path)->transform();
+    return r->position().x + r->sizeDelta.x / 2;
+  };
+  auto wheel = [](engine::Vector2 at, engine::Vector2 notches) {
+    engine::PointerInput scroll{engine::PointerInput::Type::Scroll, 0, at};
+    scroll.scrollDelta = notches;
+    engine::EventSystem::Instance().QueuePointer(scroll);
+    Frames(1);
+  };
+  const float firstLeft = leftOf(Item(1));
+  const engine::Vector2 overRow = ScreenPointOf(Item(3));
+  wheel(overRow, {0, -1});  // a notch towards the player: the later entries come
+  EXPECT_NEAR(leftOf(Item(1)), firstLeft - 190, 0.5f);
+  for (int i = 0; i < 20; ++i) wheel(overRow, {0, -1});
+  EXPECT_NEAR(rightOf(Item(10)), 540.0f - 12.0f, 0.5f);      // the swipe's stop
+  for (int i = 0; i < 60; ++i) wheel(overRow, {-0.25f, 0});  // a touchpad's steps back
+  EXPECT_NEAR(leftOf(Item(1)), firstLeft, 0.5f);
+  wheel(ScreenPointOf("//TankStage6"), {0, -3});  // over the board: the row stays
   EXPECT_NEAR(leftOf(Item(1)), firstLeft, 0.5f);
   EXPECT_EQ(StoredBoard(), std::vector<int>(12, 0));
   EXPECT_EQ(SoundCount("click"), 0);

@@ -7,6 +7,7 @@
 #include "economy/TotalGold.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Keyboard.h"
 #include "engine/ui/Image.h"
 #include "frame/Main.h"
 #include "frame/SettingUI.h"
@@ -106,6 +107,21 @@ TEST_F(SettingUITest, TheStoredChoiceIsWhatTheNextStartApplies) {
   ASSERT_NE(Restart(), nullptr);
   Frames(1);
   EXPECT_TRUE(AllMuted());
+}
+
+TEST_F(SettingUITest, TheMKeyIsTheSameSwitchWithTheWindowClosedOrOpen) {
+  BootScreen();
+  HoldKey(engine::KeyCode::M, 0.5f);  // held for many frames: one press, one change
+  EXPECT_TRUE(AllMuted());
+  EXPECT_EQ(Stored("MusicMute"), 1);
+
+  OpenSettings();
+  EXPECT_TRUE(FaceShown("SoundOff"));
+  HoldKey(engine::KeyCode::M, 0.1f);
+  EXPECT_FALSE(AllMuted());
+  EXPECT_EQ(Stored("MusicMute"), 0);
+  EXPECT_TRUE(FaceShown("SoundOn")) << "the open window's faces follow the key";
+  EXPECT_FALSE(FaceShown("SoundOff"));
 }
 
 }  // namespace

@@ -273,6 +273,39 @@ TEST_F(ApplicationTest, DataFolderFollowsXdgThenHomeUnlessSet) {
   EXPECT_EQ(Application::PersistentDataPath(), xdg / "tankmerge");
 }
 
+TEST_F(ApplicationTest, CacheStateAndSettingsFollowXdgOrTheHomeOrTheChosenDataFolder) {
+  Application::SetProductName("tankmerge");
+  const fs::path home = folder.Path() / "home";
+  struct Folder {
+    const char* variable;
+    fs::path (*path)();
+    fs::path inHome;
+  } folders[] = {
+      {"XDG_CACHE_HOME", &Application::CachePath, ".cache"},
+      {"XDG_STATE_HOME", &Application::StatePath, fs::path(".local") / "state"},
+      {"XDG_CONFIG_HOME", &Application::ConfigPath, ".config"},
+  };
+  ScopedEnv homeEnv("HOME", home.string());
+  for (const Folder& f : folders) {
+    SCOPED_TRACE(f.variable);
+    const fs::path xdg = folder.Path() / f.variable;
+    {
+      ScopedEnv xdgEnv(f.variable, xdg.string());
+      EXPECT_EQ(f.path(), xdg / "tankmerge");
+      EXPECT_TRUE(fs::is_directory(xdg / "tankmerge"));
+    }
+    {
+      ScopedEnv xdgEnv(f.variable, std::string("relative/folder"));
+      EXPECT_EQ(f.path(), home / f.inHome / "tankmerge");
+    }
+    // A run given its data folder keeps everything in it.
+    ScopedEnv xdgEnv(f.variable, xdg.string());
+    Application::SetPersistentDataPath(folder.Path() / "chosen");
+    EXPECT_EQ(f.path(), folder.Path() / "chosen");
+    Application::SetPersistentDataPath({});
+  }
+}
+
 TEST_F(ApplicationTest, QuitIsAFlagTheLoopReads) {
   EXPECT_FALSE(Application::QuitRequested());
   Application::Quit();

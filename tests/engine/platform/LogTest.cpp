@@ -125,17 +125,30 @@ TEST_F(LogTest, EveryLineReachesStderrTheListenerAndTheJournal) {
   Log::Warning("careful");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[info] hello\n[warning] careful\n");
 
+  // A player's terminal: warnings only; the information line still reaches the rest.
+  Log::SetTerminalLevel(LogLevel::Warning);
+  ::testing::internal::CaptureStderr();
+  Log::Info("detail");
+  Log::Warning("shown");
+  Log::SetTerminalLevel(LogLevel::Info);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[warning] shown\n");
+
   Log::SetQuiet(true);
   ::testing::internal::CaptureStderr();
   Log::Warning("quiet one");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 
-  const std::vector<std::pair<LogLevel, std::string>> expected = {
-      {LogLevel::Info, "hello"}, {LogLevel::Warning, "careful"}, {LogLevel::Warning, "quiet one"}};
+  const std::vector<std::pair<LogLevel, std::string>> expected = {{LogLevel::Info, "hello"},
+                                                                  {LogLevel::Warning, "careful"},
+                                                                  {LogLevel::Info, "detail"},
+                                                                  {LogLevel::Warning, "shown"},
+                                                                  {LogLevel::Warning, "quiet one"}};
   EXPECT_EQ(heard, expected);
   EXPECT_EQ(Journal::Take(), nlohmann::json::parse(R"([
     {"kind": "log", "level": "info", "text": "hello"},
     {"kind": "log", "level": "warning", "text": "careful"},
+    {"kind": "log", "level": "info", "text": "detail"},
+    {"kind": "log", "level": "warning", "text": "shown"},
     {"kind": "log", "level": "warning", "text": "quiet one"}])"));
 }
 

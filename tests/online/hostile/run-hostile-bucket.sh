@@ -52,7 +52,8 @@ play() {
   run="$1"
   local conf="$2" data="$3"
   mkdir -p "$data"
-  "$game" --headless --data-dir "$data" --storage "$conf" --script "$work/$run.txt" \
+  # --verbose: the checks below read the information lines of its log too.
+  "$game" --headless --verbose --data-dir "$data" --storage "$conf" --script "$work/$run.txt" \
     --frame-times "$work/$run.frames" >"$work/$run.out" 2>"$work/$run.err" &
   local pid=$! peak=0 hwm
   # The peak resident size, read while it runs (the kernel keeps the high-water mark).
