@@ -1,7 +1,7 @@
 // The engine's smoke-test scene: a tank picture to drag, a button that answers in Chinese, and a
 // spinning gear kept turning by a looping tween. The game's own scene replaces it.
-#include "engine/assets/BehaviourRegistry.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/input/PointerHandlers.h"
 #include "engine/tween/Tween.h"

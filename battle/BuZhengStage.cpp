@@ -4,7 +4,7 @@
 #include "battle/BuZhengUI.h"
 #include "battle/OwnItem.h"
 #include "economy/TankStage.h"
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/store/StoreTransaction.h"
 #include "frame/Main.h"
 #include "frame/RecordData.h"

@@ -8,9 +8,8 @@
 #include "base/RecordKey.h"
 #include "battle/LevelUI.h"
 #include "economy/TankUI.h"
-#include "engine/assets/BehaviourRegistry.h"
-#include "frame/GuideCheck.h"
-#include "frame/HubWindows.h"
+#include "engine/core/BehaviourRegistry.h"
+#include "frame/Hooks.h"
 #include "frame/MusicManager.h"
 #include "frame/NotifyUI.h"
 #include "frame/RecordData.h"
@@ -20,7 +19,7 @@
 ENGINE_REGISTER(BuZhengUI);
 
 namespace {
-const bool registered = HubWindows::Register(HubWindows::Kind::BuZheng, [] {
+const bool registered = Hooks::Register(Hooks::Kind::OpenBuZheng, [] {
   if (auto* w = BuZhengUI::GetInstance()) w->ShowUI();
 });
 
@@ -113,7 +112,7 @@ void BuZhengUI::Awake() {
 }
 
 void BuZhengUI::Start() {
-  GuideCheck::Run(GuideStyle::BuZheng);
+  Hooks::Run(Hooks::Kind::BuZhengGuide);
   PlayMusic("BuZheng");
   engine::Handle<BuZhengUI> self = SelfAs<BuZhengUI>();
   Invoke(

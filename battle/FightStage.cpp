@@ -3,7 +3,7 @@
 #include "base/DDD.h"
 #include "battle/FightUI.h"
 #include "economy/TankStage.h"
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "frame/Main.h"
 #include "tables/TankData.h"
 #include "widgets/DropTarget.h"

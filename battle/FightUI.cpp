@@ -6,13 +6,13 @@
 #include "base/GameConst.h"
 #include "battle/LevelUI.h"
 #include "economy/TotalGold.h"
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/store/StoreTransaction.h"
 #include "engine/time/GameTime.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
 #include "frame/GameData.h"
-#include "frame/GuideCheck.h"
+#include "frame/Hooks.h"
 #include "frame/MusicManager.h"
 #include "frame/MyLoad.h"
 #include "frame/RecordData.h"
@@ -57,7 +57,7 @@ void FightUI::Awake() {
 }
 
 void FightUI::Start() {
-  GuideCheck::Run(GuideStyle::Fight);
+  Hooks::Run(Hooks::Kind::FightGuide);
 }
 
 void FightUI::ShowUI(int id) {

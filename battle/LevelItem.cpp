@@ -4,7 +4,7 @@
 #include <string>
 
 #include "battle/LevelUI.h"
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/Transform.h"
 #include "frame/GameData.h"
 #include "frame/MyLoad.h"

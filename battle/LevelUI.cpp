@@ -5,18 +5,18 @@
 
 #include "battle/BuZhengUI.h"
 #include "battle/FightUI.h"
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/input/Gui.h"
 #include "engine/time/GameTime.h"
 #include "engine/tween/Tween.h"
-#include "frame/HubWindows.h"
+#include "frame/Hooks.h"
 #include "frame/MusicManager.h"
 #include "frame/SoundTool.h"
 
 ENGINE_REGISTER(LevelUI);
 
 namespace {
-const bool registered = HubWindows::Register(HubWindows::Kind::FuBen, [] {
+const bool registered = Hooks::Register(Hooks::Kind::OpenFuBen, [] {
   if (auto* w = LevelUI::GetInstance()) w->ShowUI();
 });
 

@@ -5,7 +5,7 @@
 #include "battle/BuZhengStage.h"
 #include "battle/BuZhengUI.h"
 #include "economy/TankStage.h"
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/store/StoreTransaction.h"
 #include "frame/Main.h"
 #include "frame/RecordData.h"

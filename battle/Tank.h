@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/assets/BehaviourRegistry.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"

@@ -4,7 +4,7 @@
 
 #include "economy/TankUI.h"
 #include "economy/TotalGold.h"
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/time/GameTime.h"
 #include "frame/NotifyUI.h"

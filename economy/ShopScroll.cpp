@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Camera.h"
 #include "frame/Main.h"

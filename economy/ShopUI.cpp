@@ -3,7 +3,7 @@
 #include "economy/TankUI.h"
 #include "economy/TotalGold.h"
 #include "economy/UnlockMoment.h"
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/platform/Screen.h"
 #include "engine/store/StoreTransaction.h"
 #include "frame/GameData.h"

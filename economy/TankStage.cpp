@@ -7,7 +7,7 @@
 #include "economy/TankUI.h"
 #include "economy/TotalGold.h"
 #include "economy/UnlockMoment.h"
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/Redraw.h"
 #include "engine/core/Transform.h"
 #include "engine/store/StoreTransaction.h"

@@ -8,10 +8,10 @@
 #include "base/GameConst.h"
 #include "base/RecordKey.h"
 #include "economy/UnlockMoment.h"
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/store/StoreTransaction.h"
 #include "engine/tween/Tween.h"
-#include "frame/GuideCheck.h"
+#include "frame/Hooks.h"
 #include "frame/InfoUI.h"
 #include "frame/NotifyUI.h"
 #include "frame/PromptUI.h"
@@ -134,7 +134,7 @@ void TankUI::Awake() {
 }
 
 void TankUI::Start() {
-  GuideCheck::Run(GuideStyle::Main);
+  Hooks::Run(Hooks::Kind::MainGuide);
 }
 
 void TankUI::Reflect(engine::Fields<TankUI>& f) {

@@ -8,7 +8,7 @@
 #include "base/DDD.h"
 #include "base/GameConst.h"
 #include "base/SaturatingInt.h"
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Application.h"
 #include "engine/runtime/Runtime.h"
@@ -18,8 +18,8 @@
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
 #include "frame/GameData.h"
+#include "frame/Hooks.h"
 #include "frame/NotifyUI.h"
-#include "frame/OnlineHooks.h"
 #include "frame/SoundTool.h"
 #include "localisation/GameL.h"
 #include "widgets/CommonFunc.h"
@@ -156,7 +156,7 @@ void TotalGold::PayOfflineGold() {
 }
 
 void TotalGold::OnBtnMoreGold() {
-  OnlineHooks::Run(OnlineHooks::Kind::RequestAdb);
+  Hooks::Run(Hooks::Kind::RequestAdb);
 }
 
 void TotalGold::Reflect(engine::Fields<TotalGold>& f) {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/DDD.h"
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/time/GameTime.h"
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/Redraw.h"
 #include "engine/core/Transform.h"
-#include "frame/HubWindows.h"
+#include "frame/Hooks.h"
 #include "frame/NotifyUI.h"
 #include "frame/SettingUI.h"
 #include "localisation/GameL.h"
@@ -17,19 +17,19 @@ bool InfoUI::IsBoardDragging() {
 }
 
 void InfoUI::OnBtnBuZhengClick() {
-  if (!IsBoardDragging()) HubWindows::Open(HubWindows::Kind::BuZheng);
+  if (!IsBoardDragging()) Hooks::Run(Hooks::Kind::OpenBuZheng);
 }
 
 void InfoUI::OnBtnFuBenClick() {
-  if (!IsBoardDragging()) HubWindows::Open(HubWindows::Kind::FuBen);
+  if (!IsBoardDragging()) Hooks::Run(Hooks::Kind::OpenFuBen);
 }
 
 void InfoUI::OnBtnXunZhangClick() {
-  if (!IsBoardDragging()) HubWindows::Open(HubWindows::Kind::XunZhang);
+  if (!IsBoardDragging()) Hooks::Run(Hooks::Kind::OpenXunZhang);
 }
 
 void InfoUI::OnBtnMoreGoldClick() {
-  if (!IsBoardDragging()) HubWindows::Open(HubWindows::Kind::MoreGold);
+  if (!IsBoardDragging()) Hooks::Run(Hooks::Kind::OpenMoreGold);
 }
 
 void InfoUI::OnBtnJingPaiClick() {

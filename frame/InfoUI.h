@@ -28,7 +28,7 @@ class InfoUI : public engine::Behaviour {
   // The globe on the level-battle button.
   engine::Handle<engine::GameObject> fuBenTra;
 
-  // The formation, level-battle, medal and investment windows (see HubWindows).
+  // The formation, level-battle, medal and investment windows (see frame/Hooks.h).
   void OnBtnBuZhengClick();
   void OnBtnFuBenClick();
   void OnBtnXunZhangClick();

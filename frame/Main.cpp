@@ -4,15 +4,15 @@
 
 #include "base/DDD.h"
 #include "base/LocalizeType.h"
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/input/Gui.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Keyboard.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "frame/GameData.h"
+#include "frame/Hooks.h"
 #include "frame/NotifyUI.h"
-#include "frame/OnlineHooks.h"
 #include "frame/PromptUI.h"
 #include "frame/SettingUI.h"
 #include "localisation/GameL.h"
@@ -73,7 +73,7 @@ void Main::OnGUI() {
 }
 
 void Main::StartVersionCheck() {
-  OnlineHooks::Run(OnlineHooks::Kind::VersionCheck);
+  Hooks::Run(Hooks::Kind::VersionCheck);
 }
 
 void Main::CheckQuit() {

@@ -3,9 +3,9 @@
 // music source keeps playing its clip until another one is put on it.
 #include <string_view>
 
-#include "engine/assets/BehaviourRegistry.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/Handle.h"
 
 class MusicManager : public engine::Behaviour {

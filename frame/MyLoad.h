@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "base/LayerType.h"
-#include "engine/assets/BehaviourRegistry.h"
 #include "engine/assets/Sprite.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "frame/ResourceRoot.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/DDD.h"
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/platform/Journal.h"
 #include "engine/time/GameTime.h"
 

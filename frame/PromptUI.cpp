@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "base/DDD.h"
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/platform/Journal.h"
 
 ENGINE_REGISTER(PromptUI);

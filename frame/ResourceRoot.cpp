@@ -1,6 +1,6 @@
 #include "frame/ResourceRoot.h"
 
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/Scene.h"
 
 ENGINE_REGISTER(ResourceRoot);

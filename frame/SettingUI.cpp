@@ -6,7 +6,7 @@
 
 #include "base/LocalizeType.h"
 #include "base/RecordKey.h"
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"

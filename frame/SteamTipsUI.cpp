@@ -1,6 +1,6 @@
 #include "frame/SteamTipsUI.h"
 
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 
 ENGINE_REGISTER(SteamTipsUI);
 

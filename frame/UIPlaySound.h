@@ -2,9 +2,9 @@
 // Gives a button of a window template its click sound: its own clip, or the common click.
 #include <memory>
 
-#include "engine/assets/BehaviourRegistry.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/BehaviourRegistry.h"
 
 class UIPlaySound : public engine::Behaviour {
  public:

@@ -4,10 +4,10 @@
 
 #include "base/DDD.h"
 #include "base/GameConst.h"
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Application.h"
-#include "frame/OnlineHooks.h"
+#include "frame/Hooks.h"
 #include "online/AdbUI.h"
 #include "online/OnlineLimits.h"
 #include "online/OssManager.h"
@@ -20,7 +20,7 @@ constexpr const char* kListFile = "http.txt";
 constexpr const char* kFolder = "adb";
 
 // The purse's more-gold button reaches the adverts through the frame's hook.
-const bool registered = OnlineHooks::Register(OnlineHooks::Kind::RequestAdb, [] {
+const bool registered = Hooks::Register(Hooks::Kind::RequestAdb, [] {
   if (AdbManager* manager = AdbManager::instance.get()) manager->RequestAdb();
 });
 }  // namespace

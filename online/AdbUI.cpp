@@ -5,7 +5,7 @@
 #include "base/GameConst.h"
 #include "economy/TankUI.h"
 #include "economy/TotalGold.h"
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Application.h"
 #include "engine/store/StoreTransaction.h"

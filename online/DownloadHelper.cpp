@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/net/LocalFileRequest.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"

@@ -6,8 +6,8 @@
 
 #include "base/DDD.h"
 #include "base/VersionTypeOnOff.h"
-#include "engine/assets/BehaviourRegistry.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/LocalFileRequest.h"
 #include "engine/platform/Application.h"

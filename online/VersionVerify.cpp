@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/platform/Application.h"
+#include "frame/Hooks.h"
 #include "frame/NotifyUI.h"
-#include "frame/OnlineHooks.h"
 #include "localisation/GameL.h"
 #include "online/OssManager.h"
 
@@ -15,7 +15,7 @@ ENGINE_REGISTER(VersionVerify);
 namespace {
 // The bootstrap starts the check through the frame's hook; the frame knows nothing of online.
 const bool registered =
-    OnlineHooks::Register(OnlineHooks::Kind::VersionCheck, [] { VersionVerify::CheckVersion(); });
+    Hooks::Register(Hooks::Kind::VersionCheck, [] { VersionVerify::CheckVersion(); });
 }  // namespace
 
 bool VersionVerify::IsUpdateText(std::string_view text) {

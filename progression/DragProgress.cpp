@@ -1,6 +1,6 @@
 #include "progression/DragProgress.h"
 
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "frame/Main.h"

@@ -5,7 +5,7 @@
 
 #include "base/DDD.h"
 #include "economy/TotalGold.h"
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/store/StoreTransaction.h"
 #include "engine/time/WallClock.h"
 #include "frame/GameData.h"

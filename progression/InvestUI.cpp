@@ -3,12 +3,12 @@
 #include <string>
 
 #include "economy/TotalGold.h"
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/Random.h"
 #include "engine/store/StoreTransaction.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
-#include "frame/HubWindows.h"
+#include "frame/Hooks.h"
 #include "frame/NotifyUI.h"
 #include "frame/RecordData.h"
 #include "frame/SoundTool.h"
@@ -21,7 +21,7 @@
 ENGINE_REGISTER(InvestUI);
 
 namespace {
-const bool registered = HubWindows::Register(HubWindows::Kind::MoreGold, [] {
+const bool registered = Hooks::Register(Hooks::Kind::OpenMoreGold, [] {
   if (auto* w = InvestUI::GetInstance()) w->ShowUI();
 });
 

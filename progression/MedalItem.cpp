@@ -1,6 +1,6 @@
 #include "progression/MedalItem.h"
 
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "frame/GameData.h"
 #include "progression/MedalData.h"
 #include "progression/MedalUI.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/time/GameTime.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"

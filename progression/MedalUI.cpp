@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/tween/Tween.h"
-#include "frame/HubWindows.h"
+#include "frame/Hooks.h"
 #include "frame/SoundTool.h"
 #include "localisation/GameL.h"
 #include "progression/MedalData.h"
@@ -14,7 +14,7 @@
 ENGINE_REGISTER(MedalUI);
 
 namespace {
-const bool registered = HubWindows::Register(HubWindows::Kind::XunZhang, [] {
+const bool registered = Hooks::Register(Hooks::Kind::OpenXunZhang, [] {
   if (auto* w = MedalUI::GetInstance()) w->ShowUI();
 });
 }  // namespace

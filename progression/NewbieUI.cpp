@@ -2,16 +2,16 @@
 
 #include "battle/FightUI.h"
 #include "economy/ShopUI.h"
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "frame/GameData.h"
-#include "frame/GuideCheck.h"
+#include "frame/Hooks.h"
 
 ENGINE_REGISTER(NewbieUI);
 
 namespace {
-const bool registered = GuideCheck::Register(GuideStyle::Main, &NewbieUI::CheckMainNewbie) &&
-                        GuideCheck::Register(GuideStyle::BuZheng, &NewbieUI::CheckBuZhengNewbie) &&
-                        GuideCheck::Register(GuideStyle::Fight, &NewbieUI::CheckFightNewbie);
+const bool registered = Hooks::Register(Hooks::Kind::MainGuide, &NewbieUI::CheckMainNewbie) &&
+                        Hooks::Register(Hooks::Kind::BuZhengGuide, &NewbieUI::CheckBuZhengNewbie) &&
+                        Hooks::Register(Hooks::Kind::FightGuide, &NewbieUI::CheckFightNewbie);
 
 // The main guide's first steps each hand the player a tank of the first level.
 constexpr int kGiftSteps = 2;

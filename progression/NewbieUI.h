@@ -7,7 +7,7 @@
 // clock and firing) until it ends, so reading it costs no stars.
 //
 // The screens that start a guide stand below this folder: they call its check through
-// frame/GuideCheck.h on their first frame.
+// frame/Hooks.h on their first frame.
 #include <vector>
 
 #include "base/GuideStyle.h"

@@ -3,8 +3,8 @@
 // Its own scale (maxScale) is read on its first frame, which is also when it starts listening:
 // it takes presses through the object's pointer relay (EventListener), adding a hit box when the
 // object has none, so a click on it sounds like any relayed click.
-#include "engine/assets/BehaviourRegistry.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
 

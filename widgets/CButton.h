@@ -1,6 +1,6 @@
 #pragma once
 // A button that also reports when it becomes selected.
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"

@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "base/GameConst.h"
-#include "engine/assets/BehaviourRegistry.h"
 #include "engine/assets/LiveCopy.h"
 #include "engine/assets/Templates.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Holds the scene-wide cloud effect (yunKaiWuShan, the clouds parting) for whoever needs it.
-#include "engine/assets/BehaviourRegistry.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"

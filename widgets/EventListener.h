@@ -4,8 +4,8 @@
 // system delivers to it. Code attaches it at run time with Get and assigns or adds callbacks.
 // Events pass only while the object's hit box (BoxCollider2D) is present and enabled; a passed
 // click plays the common click sound unless playSound is cleared.
-#include "engine/assets/BehaviourRegistry.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/input/PointerHandlers.h"

@@ -1,6 +1,6 @@
 #include "widgets/FullScreenImage1.h"
 
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
 

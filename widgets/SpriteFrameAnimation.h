@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/assets/BehaviourRegistry.h"
 #include "engine/assets/Sprite.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/Image.h"

@@ -3,8 +3,8 @@
 // run one local property of its transform from `from` to `to` (again and again with isRepeat), or
 // back and forth between the two with isPingPong, until the object is disabled. TweenPosition,
 // TweenRotate and TweenScale say which property and how a back-and-forth leg is timed.
-#include "engine/assets/BehaviourRegistry.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
 

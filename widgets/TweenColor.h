@@ -2,8 +2,8 @@
 // Recolours its object's image and text from `from` to `to` whenever the object is enabled: one
 // run each time, `times` runs the first time, or runs for ever with isRepeat. Runs left are only
 // counted back up when the component is created or by ResetTimes.
-#include "engine/assets/BehaviourRegistry.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Image.h"

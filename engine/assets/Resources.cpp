@@ -1,7 +1,6 @@
 #include "engine/assets/Resources.h"
 
-#include "engine/platform/Application.h"
-
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,22 +10,33 @@
 namespace engine {
 
 namespace {
+// A program inside the build folder is a developer's: it plays the source folder's assets.
+bool InBuildTree(const std::filesystem::path& program) {
+  const std::filesystem::path build = std::filesystem::path(TANKMERGE_BUILD_DIR).lexically_normal();
+  auto [b, p] = std::mismatch(build.begin(), build.end(), program.begin(), program.end());
+  return b == build.end() || (std::next(b) == build.end() && b->empty());
+}
+
+std::filesystem::path FindAssetsRoot() {
+  if (const char* env = std::getenv("TANKMERGE_ASSETS"); env && *env) {
+    return std::filesystem::path(env);
+  }
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return std::filesystem::path(TANKMERGE_ASSET_DIR);
+  // An installed copy keeps its assets where the install put them, the same way from the
+  // program's folder (bin/../share/tankmerge/Assets, games/../share/games/tankmerge/Assets).
+  std::filesystem::path installed =
+      (program.parent_path() / TANKMERGE_INSTALLED_ASSETS).lexically_normal();
+  if (std::filesystem::is_directory(installed / "Resources", error)) return installed;
+  if (InBuildTree(program.lexically_normal())) return std::filesystem::path(TANKMERGE_ASSET_DIR);
+  // An installed copy without its assets is told where they should be, rather than quietly
+  // playing whatever the machine that built it left in its source folder.
+  return installed;
+}
+
 std::filesystem::path& RootStorage() {
-  static std::filesystem::path root = [] {
-    if (const char* env = std::getenv("TANKMERGE_ASSETS"); env && *env) {
-      return std::filesystem::path(env);
-    }
-    // An installed copy keeps its assets beside the program (bin/../share/<product>/Assets); a
-    // program in the build tree uses the source folder's.
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-      std::filesystem::path installed =
-          program.parent_path().parent_path() / "share" / Application::ProductName() / "Assets";
-      if (std::filesystem::is_directory(installed / "Resources", error)) return installed;
-    }
-    return std::filesystem::path(TANKMERGE_ASSET_DIR);
-  }();
+  static std::filesystem::path root = FindAssetsRoot();
   return root;
 }
 

@@ -12,7 +12,9 @@ namespace engine {
 class Resources {
  public:
   // The folder that holds "Resources/" (and "LocalizeInfo/"): $TANKMERGE_ASSETS when that is
-  // set, else share/<product>/Assets beside an installed program, else the build's Assets dir.
+  // set, else the installed assets as the install laid them out from the program's folder,
+  // else, for a program in the build folder, the source folder's Assets. An installed program
+  // whose assets are missing gets their install place, which the start reports as missing.
   static const std::filesystem::path& AssetsRoot();
   static void SetAssetsRoot(std::filesystem::path root);
   static std::filesystem::path ResourcesRoot() { return AssetsRoot() / "Resources"; }

@@ -4,9 +4,9 @@
 #include <map>
 #include <vector>
 
-#include "engine/assets/BehaviourRegistry.h"
 #include "engine/assets/JsonText.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Log.h"

@@ -4,9 +4,9 @@
 // playOnAwake it starts whenever it is enabled, and it stops when disabled or destroyed.
 #include <memory>
 
-#include "engine/assets/BehaviourRegistry.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/BehaviourRegistry.h"
 
 namespace engine {
 

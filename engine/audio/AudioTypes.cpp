@@ -1,7 +1,7 @@
 #include "engine/audio/AudioTypes.h"
 
-#include "engine/assets/BehaviourRegistry.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/BehaviourRegistry.h"
 
 namespace engine {
 

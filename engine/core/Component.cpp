@@ -1,7 +1,7 @@
 #include "engine/core/Component.h"
 
-#include "engine/assets/BehaviourRegistry.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Redraw.h"
 #include "engine/core/Scene.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 
 namespace engine::ui_fields {
 

@@ -1,6 +1,6 @@
 #include "engine/ui/UiTypes.h"
 
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/BoxCollider2D.h"
 #include "engine/ui/Button.h"

@@ -5,8 +5,8 @@
 // missing leaves the image without a picture rather than showing the wrong language.
 #include <string>
 
-#include "engine/assets/BehaviourRegistry.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/BehaviourRegistry.h"
 
 class LocalizeImage : public engine::Behaviour {
  public:

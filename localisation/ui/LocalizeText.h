@@ -4,8 +4,8 @@
 // that is empty or not in the table leaves "null" on the widget, so a bad key is seen at once.
 #include <string>
 
-#include "engine/assets/BehaviourRegistry.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/BehaviourRegistry.h"
 
 class LocalizeText : public engine::Behaviour {
  public:

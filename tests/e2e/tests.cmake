@@ -7,4 +7,5 @@ target_link_libraries(e2e_tests PRIVATE GTest::gtest GTest::gtest_main nlohmann_
 target_compile_definitions(e2e_tests PRIVATE TANKMERGE_EXE="$<TARGET_FILE:tankmerge>"
                            TANKMERGE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 add_dependencies(e2e_tests tankmerge)
-gtest_discover_tests(e2e_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+tankmerge_discover_tests(e2e_tests e2e ENVIRONMENT "SDL_AUDIODRIVER=dummy"
+                         FILTER "ScriptedPlay.WindowUnderXvfb*" window)

@@ -11,7 +11,7 @@
 #include "engine/core/Scene.h"
 #include "frame/InfoUI.h"
 
-#include "frame/HubWindows.h"
+#include "frame/Hooks.h"
 #include "frame/SettingUI.h"
 #include "tests/economy/MainScreenFixture.h"
 
@@ -82,21 +82,20 @@ TEST_F(InfoUITest, WhileATankIsDraggedOnlyTheSettingsStillOpen) {
 // The four window buttons open what their window registered, and wait during a board drag.
 TEST_F(InfoUITest, WindowButtonsOpenTheRegisteredWindowsExceptDuringADrag) {
   std::vector<std::string> opened;
-  const std::pair<HubWindows::Kind, const char*> buttons[] = {
-      {HubWindows::Kind::BuZheng, "BtnBuZheng"},
-      {HubWindows::Kind::FuBen, "BtnFuBen"},
-      {HubWindows::Kind::XunZhang, "BtnXunZhang"},
-      {HubWindows::Kind::MoreGold, "BtnInvest"}};
+  const std::pair<Hooks::Kind, const char*> buttons[] = {{Hooks::Kind::OpenBuZheng, "BtnBuZheng"},
+                                                         {Hooks::Kind::OpenFuBen, "BtnFuBen"},
+                                                         {Hooks::Kind::OpenXunZhang, "BtnXunZhang"},
+                                                         {Hooks::Kind::OpenMoreGold, "BtnInvest"}};
   // Stand-ins for the four windows; the real openers come back afterwards (also when an
   // assertion ends the test early), since the tests after this one open the real windows.
   struct StandIns {
-    std::vector<std::pair<HubWindows::Kind, std::function<void()>>> real;
+    std::vector<std::pair<Hooks::Kind, std::function<void()>>> real;
     ~StandIns() {
-      for (auto& [kind, open] : real) HubWindows::Replace(kind, std::move(open));
+      for (auto& [kind, open] : real) Hooks::Replace(kind, std::move(open));
     }
   } standIns;
   for (const auto& [kind, name] : buttons) {
-    standIns.real.emplace_back(kind, HubWindows::Replace(kind, [&opened, name = std::string(name)] {
+    standIns.real.emplace_back(kind, Hooks::Replace(kind, [&opened, name = std::string(name)] {
                                  opened.push_back(name);
                                }));
   }

@@ -1,6 +1,6 @@
-# The bucket gateway against a real S3 server on loopback: the script installs s3rver and the
-# AWS SDK from the lock file, makes a certificate, starts the server, runs the tests and a game
-# pointed at it, and stops the server.
+# The bucket gateway against a real S3 server on loopback: with s3rver and the AWS SDK that
+# scripts/setup installed from the lock file, the script makes a certificate, starts the server,
+# runs the tests and a game pointed at it, and stops the server.
 add_executable(storage_loopback_tests ${CMAKE_CURRENT_LIST_DIR}/s3/StorageLoopbackTest.cpp)
 target_include_directories(storage_loopback_tests PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(storage_loopback_tests PRIVATE -Wl,--whole-archive game -Wl,--no-whole-archive
@@ -8,7 +8,7 @@ target_link_libraries(storage_loopback_tests PRIVATE -Wl,--whole-archive game -W
 add_test(NAME online_s3_loopback
          COMMAND ${CMAKE_CURRENT_LIST_DIR}/s3/run-loopback-tests.sh ${CMAKE_CURRENT_BINARY_DIR}/s3
                  $<TARGET_FILE:storage_loopback_tests> $<TARGET_FILE:tankmerge>)
-set_tests_properties(online_s3_loopback PROPERTIES TIMEOUT 300
+set_tests_properties(online_s3_loopback PROPERTIES TIMEOUT 300 LABELS slow
                      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 
 # The game against a hostile bucket (a small loopback server of its own, and a local folder):
@@ -22,5 +22,5 @@ else()
   set(hostile_slack 500000)
 endif()
 # Alone, so the frames it times are not other tests' load.
-set_tests_properties(online_hostile_bucket PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE
+set_tests_properties(online_hostile_bucket PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE LABELS slow
                      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HOSTILE_FRAME_SLACK_US=${hostile_slack}")

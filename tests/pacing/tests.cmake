@@ -11,3 +11,5 @@ add_test(NAME pacing_goals_catch_cheap_tanks
 add_test(NAME pacing_model_follows_the_game
          COMMAND ${Python3_EXECUTABLE} ${PACING_TOOLS}/pacing.py --compare 10
                  --exe $<TARGET_FILE:tankmerge>)
+set_tests_properties(pacing_goals pacing_goals_catch_cheap_tanks PROPERTIES LABELS unit)
+set_tests_properties(pacing_model_follows_the_game PROPERTIES LABELS slow)

@@ -7,3 +7,5 @@ add_test(NAME window_ends_when_asked_or_its_display_goes
          COMMAND ${CMAKE_SOURCE_DIR}/tests/window/check-ending $<TARGET_FILE:tankmerge>)
 set_tests_properties(window_ends_when_asked_or_its_display_goes PROPERTIES
                      ENVIRONMENT "SDL_AUDIODRIVER=dummy" TIMEOUT 600)
+set_tests_properties(window_fits_and_keeps_its_place window_ends_when_asked_or_its_display_goes
+                     PROPERTIES LABELS window)

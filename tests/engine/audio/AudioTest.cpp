@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/assets/BehaviourRegistry.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/HeadlessAudio.h"
+#include "engine/core/BehaviourRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Journal.h"

@@ -8,13 +8,16 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"
 . "$here/../wait-for-server.sh"
 work="$1" tests="$2" game="$3"
-for tool in node npm openssl; do
-  command -v "$tool" >/dev/null || { echo "loopback tests: $tool is not installed" >&2; exit 1; }
+for tool in node openssl; do
+  command -v "$tool" >/dev/null || { echo "loopback tests: $tool is not installed (scripts/setup test)" >&2; exit 1; }
 done
-
+# The server's npm packages are installed by the set-up, from the lock file: the tests reach no
+# network.
+if ! cmp -s "$here/package-lock.json" "$here/node_modules/.installed-from-lock"; then
+  echo "loopback tests: the npm packages of $here are missing or older than its lock file (scripts/setup test)" >&2
+  exit 1
+fi
 mkdir -p "$work"
-cp "$here/package.json" "$here/package-lock.json" "$here/server.js" "$here/client.js" "$work/"
-(cd "$work" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 
 tmp="$(mktemp -d)"
 server=""
@@ -36,8 +39,8 @@ openssl x509 -req -in "$tmp/server.csr" -CA "$tmp/ca.crt" -CAkey "$tmp/ca.key" -
 # A secret of this run only: 30 letters and digits.
 secret="$(openssl rand -hex 15)"
 export S3_TEST_SECRET="$secret" S3_TEST_PORTS="$tmp/ready" S3_TEST_CA="$tmp/ca.crt"
-export S3_TEST_CLIENT="$work/client.js" NODE_NO_WARNINGS=1
-(cd "$work" && exec node server.js "$tmp/ready" "$tmp") >"$tmp/server.log" 2>&1 &
+export S3_TEST_CLIENT="$here/client.js" NODE_NO_WARNINGS=1
+(cd "$work" && exec node "$here/server.js" "$tmp/ready" "$tmp") >"$tmp/server.log" 2>&1 &
 server=$!
 wait_for_server "$server" "$tmp/ready" "$tmp/server.log" "loopback tests"
 port="$(node -e "console.log(JSON.parse(require('fs').readFileSync('$tmp/ready')).http)")"
@@ -47,10 +50,10 @@ echo "== storage tests against s3rver on 127.0.0.1"
 
 echo "== the game's adverts from the loopback bucket"
 printf 'https://example.com/apps/star-tanks#https://example.com/apps/tank-merge-2\nhttps://m.tb.cn/h.tankmodels\n' > "$tmp/http.txt"
-node "$work/client.js" put adb/http.txt "$tmp/http.txt" >/dev/null
-for k in 1 2 3; do node "$work/client.js" put "adb/$k.jpg" "$root/Assets/Bucket/adb/$k.jpg" >/dev/null; done
+node "$here/client.js" put adb/http.txt "$tmp/http.txt" >/dev/null
+for k in 1 2 3; do node "$here/client.js" put "adb/$k.jpg" "$root/Assets/Bucket/adb/$k.jpg" >/dev/null; done
 printf 'https://example.com/tankmerge-1.1.apk\n' > "$tmp/version.txt"
-node "$work/client.js" put config/AndroidTest.txt "$tmp/version.txt" >/dev/null
+node "$here/client.js" put config/AndroidTest.txt "$tmp/version.txt" >/dev/null
 # The secret comes from the environment; the file holds none.
 cat > "$tmp/storage.conf" <<CONF
 endpoint = s3.localhost:$port

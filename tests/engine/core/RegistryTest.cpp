@@ -1,6 +1,6 @@
 // The behaviour registry: the names templates use for component types, their fields and their
 // button handlers.
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/assets/BehaviourRegistry.h"
+#include "engine/core/BehaviourRegistry.h"
 
 #include <cstdint>
 #include <limits>
