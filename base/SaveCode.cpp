@@ -1,5 +1,6 @@
 #include "base/SaveCode.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -74,6 +75,21 @@ int IntOf(const SaveCode::Records& records, std::string_view key) {
     if (r.key == key && r.isInt) return r.intValue;
   }
   return 0;
+}
+
+// The highest level merged, or standing on the board when no merge has been made yet.
+int HighestTank(const SaveCode::Records& records) {
+  int highest = IntOf(records, RecordKey::TankUnlockedLevel);
+  for (const auto& r : records) {
+    const std::string_view key = r.key;
+    if (r.isInt && key.starts_with(RecordKey::StagePrefix) &&
+        key.size() > RecordKey::StagePrefix.size() &&
+        key.find_first_not_of("0123456789", RecordKey::StagePrefix.size()) ==
+            std::string_view::npos) {
+      highest = std::max(highest, r.intValue);
+    }
+  }
+  return highest;
 }
 }  // namespace
 
@@ -165,8 +181,7 @@ bool SaveCode::Read(std::string_view code, Records& records, std::string& error,
 
 SaveCode::Summary SaveCode::Summarize(const Records& records) {
   return {IntOf(records, RecordKey::TotalGold), IntOf(records, RecordKey::LastPassLevel),
-          IntOf(records, RecordKey::LevelWinCount), IntOf(records, RecordKey::TankUnlockedLevel),
-          records.size()};
+          IntOf(records, RecordKey::LevelWinCount), HighestTank(records), records.size()};
 }
 
 std::string SaveCode::OfStore() {

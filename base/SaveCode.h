@@ -23,7 +23,7 @@ class SaveCode {
     int gold = 0;
     int highestLevel = 0;
     int levelsWon = 0;
-    // The highest tank level merged on the board.
+    // The highest tank level merged, or on the board.
     int highestTank = 0;
     std::size_t records = 0;
   };

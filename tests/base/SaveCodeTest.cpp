@@ -61,6 +61,24 @@ TEST(SaveCode, EveryRecordComesBackAndTheSummarySaysWhatThePlayerHas) {
   EXPECT_EQ(summary.records, kRecords.size());
 }
 
+// The highest tank: the highest merged, or the highest standing on the board before any merge;
+// the formation's and reserve's keys, which hold other numbers, do not count.
+TEST(SaveCode, TheSummarysHighestTankIsTheMergedOrTheBoardsHighest) {
+  struct Case {
+    SaveCode::Records records;
+    int highest;
+  } cases[] = {
+      {{}, 0},
+      {{Int("stage1", 1), Int("stage12", 3)}, 3},
+      {{Int("TankUnlockedLevel", 6), Int("stage2", 4)}, 6},
+      {{Int("TankUnlockedLevel", 2), Int("stage7", 5)}, 5},
+      {{Int("buzhengstage3", 9), Int("stagex", 8), Int("stage", 8), Text("stage4", "7")}, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SaveCode::Summarize(c.records).highestTank, c.highest) << SaveCode::Write(c.records);
+  }
+}
+
 TEST(SaveCode, ACutAlteredForeignOrNewerCodeIsRefusedWithWhy) {
   const std::string code = SaveCode::Write(kRecords);
   std::string altered = code;

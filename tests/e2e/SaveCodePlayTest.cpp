@@ -152,4 +152,55 @@ TEST_F(SaveCodePlay, StartOverAsksThenKeepsTheOldProgressInAFileThatLoadsBack) {
   EXPECT_GE(back.dumps[0]["TotalGold"].get<int>(), 86420);
 }
 
+// The saves panel and its two prompts in each language, at a phone's size and a large one
+// (TANKMERGE_SHOTS keeps the pictures to look at).
+TEST_F(SaveCodePlay, TheSavesPanelAndItsPromptsInEachLanguage) {
+  const char* keep = std::getenv("TANKMERGE_SHOTS");
+  const std::filesystem::path folder = keep ? std::filesystem::path(keep) : dir_;
+  std::filesystem::create_directories(folder);
+  struct Case {
+    const char* language;
+    const char* screen;
+    const char* copy;
+    const char* startOver;
+  };
+  const Case cases[] = {
+      {"ChineseSimplified", "720x1280", "复制存档码", "重新开始"},
+      {"ChineseTraditional", "1080x1920", "複製存檔碼", "重新開始"},
+      {"English", "720x1280", "Copy save code", "Start over"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    const std::string stem = (folder / (std::string("saves-") + c.language)).string();
+    const e2e::PlayResult r =
+        Run(std::string(OpenSaves) + "shot \"" + stem + "-panel.png\"\n" +
+                "dump tree //SavesPanel/Panel/BtnCopyCode\n"
+                "dump tree //SavesPanel/Panel/BtnStartOver\n"
+                "tap //BtnCopyCode\n"
+                "frames 2\n"
+                "tap //BtnLoadCode\n"
+                "frames 2\n"
+                "shot \"" +
+                stem + "-load.png\"\n" +
+                "tap //PromptUI/Panel/BtnCancel\n"
+                "frames 2\n"
+                "tap //BtnStartOver\n"
+                "frames 2\n"
+                "shot \"" +
+                stem + "-start-over.png\"\n",
+            std::string("--headless --scene Prefabs/Main --system-language ") + c.language +
+                " --screen " + c.screen);
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 2u) << r.errors;
+    const json* copy = Child(r.dumps[0], "Label");
+    const json* startOver = Child(r.dumps[1], "Label");
+    ASSERT_TRUE(copy && startOver);
+    EXPECT_EQ(copy->value("text", ""), c.copy);
+    EXPECT_EQ(startOver->value("text", ""), c.startOver);
+    for (const char* shot : {"-panel.png", "-load.png", "-start-over.png"}) {
+      EXPECT_GT(std::filesystem::file_size(stem + shot), 1000u) << shot;
+    }
+  }
+}
+
 }  // namespace
