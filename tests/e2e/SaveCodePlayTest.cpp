@@ -27,6 +27,19 @@ class SaveCodePlay : public e2e::GamePlay {
     }
     return found;
   }
+  // Loads the one kept file of that prefix with --import-records; the store it leaves.
+  json ImportKept(const std::string& prefix) {
+    const auto kept = Kept(prefix);
+    EXPECT_EQ(kept.size(), 1u);
+    if (kept.size() != 1) return json();
+    const std::string command = std::string(TANKMERGE_EXE) + " --data-dir '" +
+                                (dir_ / "data").string() + "' --import-records '" +
+                                kept[0].string() + "' 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    const e2e::PlayResult back = Play("dump store\n");
+    EXPECT_EQ(back.dumps.size(), 1u) << back.errors;
+    return back.dumps.empty() ? json() : back.dumps[0];
+  }
   static constexpr const char* OpenSaves =
       "tap //HubBar/BtnSetting\n"
       "frames 2\n"
@@ -100,16 +113,9 @@ TEST_F(SaveCodePlay, ACopiedCodeLoadsTheProgressBackAfterThePrompt) {
   EXPECT_TRUE(Warnings(r.dumps[4]).empty());
 
   // The progress the load replaced is kept, and loads back from the command line.
-  const auto kept = Kept("records-before-load-");
-  ASSERT_EQ(kept.size(), 1u);
-  const std::string command = std::string(TANKMERGE_EXE) + " --data-dir '" +
-                              (dir_ / "data").string() + "' --import-records '" + kept[0].string() +
-                              "' 2>/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  const e2e::PlayResult back = Play("dump store\n");
-  ASSERT_EQ(back.dumps.size(), 1u) << back.errors;
-  EXPECT_EQ(back.dumps[0]["stage2"], 7);
-  EXPECT_EQ(back.dumps[0]["LevelWinCount"], 9);
+  const json back = ImportKept("records-before-load-");
+  EXPECT_EQ(back["stage2"], 7);
+  EXPECT_EQ(back["LevelWinCount"], 9);
 }
 
 TEST_F(SaveCodePlay, StartOverAsksThenKeepsTheOldProgressInAFileThatLoadsBack) {
@@ -138,18 +144,11 @@ TEST_F(SaveCodePlay, StartOverAsksThenKeepsTheOldProgressInAFileThatLoadsBack) {
   EXPECT_EQ(fresh["LocalLanguage"], 3);
   EXPECT_EQ(Of(r.dumps[2], "prompt").size(), 2u);
 
-  const auto kept = Kept("records-before-start-over-");
-  ASSERT_EQ(kept.size(), 1u);
-  const std::string command = std::string(TANKMERGE_EXE) + " --data-dir '" +
-                              (dir_ / "data").string() + "' --import-records '" + kept[0].string() +
-                              "' 2>/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  const e2e::PlayResult back = Play("dump store\n");
-  ASSERT_EQ(back.dumps.size(), 1u) << back.errors;
-  EXPECT_EQ(back.dumps[0]["stage1"], 4);
-  EXPECT_EQ(back.dumps[0]["LevelWinCount"], 3);
-  EXPECT_EQ(back.dumps[0]["LevelStar1"], 2);
-  EXPECT_GE(back.dumps[0]["TotalGold"].get<int>(), 86420);
+  const json back = ImportKept("records-before-start-over-");
+  EXPECT_EQ(back["stage1"], 4);
+  EXPECT_EQ(back["LevelWinCount"], 3);
+  EXPECT_EQ(back["LevelStar1"], 2);
+  EXPECT_GE(back["TotalGold"].get<int>(), 86420);
 }
 
 // The saves panel and its two prompts in each language, at a phone's size and a large one
