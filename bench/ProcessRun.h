@@ -70,8 +70,8 @@ inline bool RunOnce(const std::vector<std::string>& command,
                      (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
   sample.maxRssKb = usage.ru_maxrss;
   // Asked to stop, the game leaves with 128 + SIGTERM, as a desktop request to end the run does.
-  const bool stopped = stopAfterSeconds > 0 && WIFEXITED(status) &&
-                       WEXITSTATUS(status) == 128 + SIGTERM;
+  const bool stopped =
+      stopAfterSeconds > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM;
   if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && !stopped)) {
     std::ifstream in(log);
     error = command[0] + " failed (status " + std::to_string(status) + "):\n" +
