@@ -92,7 +92,8 @@ export class Browser {
     await this.send("Network.setUserAgentOverride", { userAgent: "tankmerge-test", acceptLanguage: language }).catch(() => {});
   }
 
-  async navigate(url) {
+  // Sends a page command and waits for the page it starts to finish loading.
+  async load(method, params) {
     const loaded = new Promise((resolve) => {
       const listener = (m) => {
         if (m.method === "Page.loadEventFired") {
@@ -102,22 +103,16 @@ export class Browser {
       };
       this.on(listener);
     });
-    await this.send("Page.navigate", { url });
+    await this.send(method, params);
     await loaded;
   }
 
+  async navigate(url) {
+    await this.load("Page.navigate", { url });
+  }
+
   async reload() {
-    const loaded = new Promise((resolve) => {
-      const listener = (m) => {
-        if (m.method === "Page.loadEventFired") {
-          this.listeners = this.listeners.filter((l) => l !== listener);
-          resolve();
-        }
-      };
-      this.on(listener);
-    });
-    await this.send("Page.reload", { ignoreCache: false });
-    await loaded;
+    await this.load("Page.reload", { ignoreCache: false });
   }
 
   async evaluate(expression) {

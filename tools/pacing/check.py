@@ -23,9 +23,9 @@ ADVERT_SHARE = 0.2
 COMING_BACK = 0.25
 
 
-def edit(tables, spec):
+def edit(tables, change):
     """Applies "Table.Field*factor" to every row of that table."""
-    name, rest = spec.split(".", 1)
+    name, rest = change.split(".", 1)
     field, factor = rest.split("*")
     rows = {"TankTable": list(tables.tanks.values()), "LevelTable": tables.levels,
             "InvestTable": list(tables.plans.values())}[name]
@@ -105,8 +105,8 @@ def main():
     ap.add_argument("--edit", action="append", default=[])
     args = ap.parse_args()
     tables = load_tables(args.assets)
-    for spec in args.edit:
-        edit(tables, spec)
+    for change in args.edit:
+        edit(tables, change)
     missed = 0
     for label, ok, figure in goals(tables):
         print("%s  %s: %s" % ("ok    " if ok else "MISSED", label, figure))
