@@ -188,6 +188,11 @@ size_t Bytes(const auto& cached) {
   return cached.texture ? static_cast<size_t>(cached.width) * cached.height * 4 : 0;
 }
 
+// A picture's colour under an Image's tint, as the renderer tints its pixels.
+Color Tinted(Color picture, Color tint) {
+  return {picture.r * tint.r, picture.g * tint.g, picture.b * tint.b, picture.a * tint.a};
+}
+
 bool Upright(const Affine2D& m) {
   const float eps = 1e-4f * (std::fabs(m.a) + std::fabs(m.d));
   return std::fabs(m.b) <= eps && std::fabs(m.c) <= eps && m.a > 0 && m.d < 0;
@@ -690,6 +695,10 @@ void Renderer::DrawImage(const Image& image, const Affine2D& toOutput,
     DrawRect(toOutput, place->rect, vertical, place->fill, nullptr, image.color);
     return;
   }
+  if (const Color* plain = PlainColour(*image.sprite)) {
+    DrawRect(toOutput, place->rect, vertical, place->fill, nullptr, Tinted(*plain, image.color));
+    return;
+  }
   const auto [madeWidth, madeHeight] = MadeSize(image, place->width, place->height);
   Cached* picture = RememberedPicture(image, madeWidth, madeHeight);
   bool standIn = false;
@@ -781,25 +790,28 @@ bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH) {
     if (!image) continue;
     const Affine2D& toOutput = d.toOutput;
     const RectTransform::Rect& rect = d.rect;
-    if (canvasIsOutput && image->color.a >= 1 && image->fillAmount >= 1 && Upright(toOutput)) {
+    const Color* plainColour = image->sprite ? PlainColour(*image->sprite) : nullptr;
+    const bool plain = !image->sprite || plainColour;
+    if (canvasIsOutput && image->color.a >= 1 && (!plainColour || plainColour->a >= 1) &&
+        image->fillAmount >= 1 && Upright(toOutput)) {
       // The same whole pixels DrawRect fills.
       Vector2 topLeft = toOutput.Apply({rect.xMin, rect.yMin + rect.height});
       long x = std::lround(topLeft.x), y = std::lround(topLeft.y);
       long w = std::lround(rect.width * toOutput.a);
       long h = std::lround(rect.height * -toOutput.d);
-      if (!image->sprite) {  // a plain colour's edges are rounded, not its size
+      if (plain) {  // a plain colour's edges are rounded, not its size
         w = std::lround(topLeft.x + rect.width * toOutput.a) - x;
         h = std::lround(topLeft.y + rect.height * -toOutput.d) - y;
       }
       if (x <= 0 && y <= 0 && x + w >= outW && y + h >= outH && !image->preserveAspect) {
-        if (!image->sprite) {
+        if (plain) {
           covers.push_back({{}, true});  // a plain rectangle
         } else if (auto place = Place(*image, toOutput, rect)) {
           covers.push_back({KeyViewFor(*image->sprite, place->width, place->height), false});
         }
       }
     }
-    if (!image->sprite || !image->sprite->isSvg) continue;
+    if (plain || !image->sprite->isSvg) continue;
     auto place = Place(*image, toOutput, rect);
     if (!place) continue;
     const auto [madeWidth, madeHeight] = MadeSize(*image, place->width, place->height);
@@ -1163,6 +1175,38 @@ SDL_Surface* Renderer::DecodedPng(const Sprite& sprite) {
   }
   it->second.lastFrame = frame_;
   return it->second.surface;
+}
+
+const Color* Renderer::PlainColour(const Sprite& sprite) {
+  // Only pictures this small are looked at. An SVG is looked at 64 pixels on its longer side: a
+  // tiny drawing (a dot 2 pixels wide) can look even at its own size.
+  constexpr int kSide = 64;
+  if (static_cast<long>(sprite.width) * sprite.height > kSide * kSide) return nullptr;
+  auto [it, added] = plain_.try_emplace(sprite.CacheKey());
+  if (added) {
+    const double scale = static_cast<double>(kSide) / std::max({sprite.width, sprite.height, 1});
+    SDL_Surface* own =
+        sprite.isSvg ? RasteriseSvg(sprite, std::max(1, static_cast<int>(sprite.width * scale)),
+                                    std::max(1, static_cast<int>(sprite.height * scale)))
+                     : nullptr;
+    SDL_Surface* surface = sprite.isSvg ? own : DecodedPng(sprite);
+    if (surface && surface->w > 0 && surface->h > 0 &&
+        surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+      const Uint32 first = *static_cast<const Uint32*>(surface->pixels);
+      bool same = true;
+      for (int y = 0; same && y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        same = std::all_of(row, row + surface->w, [&](Uint32 p) { return p == first; });
+      }
+      if (same) {
+        it->second = Color{((first >> 16) & 0xFF) / 255.0f, ((first >> 8) & 0xFF) / 255.0f,
+                           (first & 0xFF) / 255.0f, (first >> 24) / 255.0f};
+      }
+    }
+    SDL_FreeSurface(own);
+  }
+  return it->second ? &*it->second : nullptr;
 }
 
 Renderer::PictureKeyView Renderer::KeyViewFor(const Sprite& sprite, int width, int height) const {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -156,6 +157,11 @@ class Renderer {
   // The cached size of a file closest in area to width x height, to stand in for it.
   Cached* NearestPicture(const std::string& file, int width, int height);
   SDL_Surface* DecodedPng(const Sprite& sprite);
+  // The colour of a picture that is one colour throughout at its own size (a dimmer behind a
+  // window, a plain band), drawn as a rectangle of that colour at any size: rasterised at the
+  // size of a screen it would cost a frame and megabytes for pixels that are all the same.
+  // Nothing for any other picture; only small pictures are looked at, once each.
+  const Color* PlainColour(const Sprite& sprite);
   // The text's picture, rasterised when its key is not cached yet.
   Cached* TextTexture(const TextRasterizer::Request& request, const std::string& key);
   // A Text's picture at that size and wrap width, with the tint to draw it with and the key it
@@ -180,6 +186,7 @@ class Renderer {
   Stats stats_;
   std::map<PictureKey, Cached, PictureKeyLess> pictures_;
   std::map<std::string, Decoded> decoded_;
+  std::unordered_map<std::string, std::optional<Color>> plain_;
   std::unordered_map<std::string, Cached> texts_;
   // Counts the cache entries ever dropped: a memo's pointer to an entry holds while it is the
   // same as when the memo took it.
