@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/ui/Camera.h"
@@ -639,6 +641,43 @@ TEST_F(RendererTest, NewWindowShowsAllItsPicturesInItsFirstFrame) {
   for (int i = 0; i < 8; ++i) {
     EXPECT_TRUE(Near(At(-300.0f + 200 * (i % 4), 300.0f - 400 * (i / 4)), colours[i])) << i;
   }
+}
+
+// A picture that takes longer to make than a frame can wait (a window's backdrop, with the raster
+// cache empty) does not hold the frame: it is drawn without it, asks for more frames and shows
+// once made. A frame drawn whole on request (a screenshot) waits for it.
+TEST_F(RendererTest, APictureSlowToMakeShowsInALaterFrameButAWholeFrameWaitsForIt) {
+  UseOutput(1080, 1920);
+  auto writeBackdrop = [&](const std::string& name, const char* fill) {
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1080" height="1920">)";
+    svg += std::string(R"(<rect width="1080" height="1920" fill=")") + fill + R"("/>)";
+    for (int i = 0; i < 1000; ++i) {
+      svg += "<circle cx=\"" + std::to_string(i * 37 % 1080) + "\" cy=\"" +
+             std::to_string(i * 53 % 1920) + "\" r=\"40\" fill=\"" + fill +
+             "\" stroke=\"#808080\" stroke-width=\"0.5\" opacity=\"0.5\"/>";
+    }
+    WriteFile(name + ".svg", svg + "</svg>");
+    return Sprite::Load("Textures/" + name);
+  };
+  Box("Backdrop", nullptr, {0, 0}, {1080, 1920}, kWhite, writeBackdrop("Backdrop", "#ff0000"));
+  renderer->DrawIfChanged();
+  // Made in some hundred milliseconds, far past what a frame waits.
+  EXPECT_FALSE(Near(At(0, 0), {255, 0, 0}));
+  EXPECT_TRUE(renderer->WantsAnotherFrame());
+  EXPECT_EQ(renderer->stats().picturesLate, 1u);
+  for (int frame = 0; frame < 2000 && renderer->WantsAnotherFrame(); ++frame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    renderer->DrawIfChanged();
+  }
+  EXPECT_FALSE(renderer->WantsAnotherFrame());
+  EXPECT_TRUE(Near(At(0, 0), {255, 0, 0}));
+  EXPECT_EQ(renderer->stats().pictureRasterisations, 1u);
+
+  const size_t late = renderer->stats().picturesLate;
+  Box("Cover", nullptr, {0, 0}, {1080, 1920}, kWhite, writeBackdrop("Cover", "#0000ff"));
+  Draw();
+  EXPECT_TRUE(Near(At(0, 0), {0, 0, 255}));
+  EXPECT_EQ(renderer->stats().picturesLate, late);
 }
 
 TEST_F(RendererTest, ManyNewSizesInOneFrameAreSpreadOverTheNextFrames) {
