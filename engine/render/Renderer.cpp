@@ -51,11 +51,16 @@ constexpr unsigned long kHoldFrames = 3;
 constexpr double kNewTextSecondsPerFrame = 0.004;
 // Pictures not drawn for this many frames (a second) are dropped.
 constexpr unsigned long kKeepPictureFrames = 60;
+// Texts of at least this many bytes go after as few frames as pictures.
+constexpr size_t kLargeTextBytes = 256u << 10;
 // Pictures kept beyond this many screens' worth at the output's size (the main screen, a window
 // over it, a battle over both, and room for what comes in) are dropped, least recently drawn
 // first; never less than kMinPictureBytes.
 constexpr size_t kPictureScreens = 4;
 constexpr size_t kMinPictureBytes = 16u << 20;
+// The raster cache holds this many screens at the window's size: the pictures of every window
+// of the game, with room for texts.
+constexpr std::uintmax_t kRasterCacheScreens = 16;
 constexpr size_t kMaxRasterThreads = 8;
 // How long a frame waits for the new pictures it shows: past that it is drawn without the ones
 // not done yet, and they show in the next frames (a window opening with an empty raster cache).
@@ -321,6 +326,12 @@ Renderer::~Renderer() {
   ClearCaches();
 }
 
+size_t Renderer::TextBytes() const {
+  size_t bytes = 0;
+  for (const auto& [key, c] : texts_) bytes += Bytes(c);
+  return bytes;
+}
+
 void Renderer::ClearCaches() {
   if (workers_) workers_->WaitForAll();
   for (auto& job : makingPictures_) SDL_FreeSurface(job->surface);
@@ -358,6 +369,8 @@ bool Renderer::Render(bool always) {
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   pictureBudget_ = std::max(kMinPictureBytes, kPictureScreens * static_cast<size_t>(outW) *
                                                   static_cast<size_t>(outH) * 4);
+  RasterCache::SetBudget(kRasterCacheScreens * static_cast<std::uintmax_t>(outW) *
+                         static_cast<std::uintmax_t>(outH) * 4);
 
   // Without a camera, the reference canvas (no Camera made for it: a new component would mark
   // the canvas changed every frame).
@@ -1452,7 +1465,12 @@ void Renderer::Evict() {
     }
   }
   std::erase_if(texts_, [&](auto& entry) {
-    if (!stale(entry.second.lastFrame)) return false;
+    // A large one (a title growing in) is a picture's worth: it goes as soon as one.
+    const bool large = Bytes(entry.second) >= kLargeTextBytes;
+    if (!stale(entry.second.lastFrame) &&
+        !(large && sweep && entry.second.lastFrame + kKeepPictureFrames < frame_)) {
+      return false;
+    }
     Release(entry.second);
     ++dropped_;
     return true;

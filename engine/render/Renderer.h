@@ -75,6 +75,7 @@ class Renderer {
   // The bytes of the pictures kept now, and what may be kept at this output's size.
   size_t PictureBytes() const { return pictureBytes_; }
   size_t PictureBudget() const { return pictureBudget_; }
+  size_t TextBytes() const;  // of the texts' pictures kept now
   void ClearCaches();
 
   // One thing a frame draws, as it is handed to SDL: compared with the frame before, replayed

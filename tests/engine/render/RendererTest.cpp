@@ -854,6 +854,21 @@ TEST_F(RendererTest, PicturesAreKeptWithinABudgetSizedToTheWindowAndGoWithTheirW
   }
 }
 
+// A closed window's large texts (a title grown in) go as soon as its pictures; small ones, slower
+// to make again than they weigh, stay longer.
+TEST_F(RendererTest, LargeTextsGoWithTheirWindowSmallOnesStay) {
+  UseOutput(1080, 1920);
+  GameObject* title = Label("Title", {0, 400}, {1000, 400}, "开始", 300);
+  GameObject* note = Label("Note", {0, -400}, {600, 80}, "第二页", 40);
+  Draw();
+  const size_t both = renderer->TextBytes();
+  title->SetActive(false);
+  note->SetActive(false);
+  for (int frame = 0; frame < 80; ++frame) Draw();
+  EXPECT_GT(renderer->TextBytes(), 0u) << "the small text went too";
+  EXPECT_LT(renderer->TextBytes(), both / 4) << "the large text outlived its window";
+}
+
 TEST_F(RendererTest, PicturesSharedByManyImagesAreRasterisedOncePerSize) {
   auto sprite = Quadrants();
   for (int i = 0; i < 5; ++i)
