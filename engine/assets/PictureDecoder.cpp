@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <locale>
 #include <map>
 #include <sstream>
+#include <system_error>
 
 #include "engine/platform/Log.h"
 #include "engine/platform/SharedLibrary.h"
@@ -206,6 +209,56 @@ std::optional<PictureDecoder::Header> SvgHeader(std::string_view text) {
   return PictureDecoder::Header{PictureDecoder::Format::Svg, iw, ih};
 }
 
+// The root element's viewBox, or the one its width and height imply (user units are pixels).
+bool ViewBox(std::string_view element, double box[4]) {
+  if (auto text = Attribute(element, "viewBox")) {
+    std::replace(text->begin(), text->end(), ',', ' ');
+    std::istringstream in(*text);
+    in.imbue(std::locale::classic());
+    if (in >> box[0] >> box[1] >> box[2] >> box[3] && box[2] > 0 && box[3] > 0 &&
+        std::isfinite(box[2]) && std::isfinite(box[3])) {
+      return true;
+    }
+    return false;
+  }
+  auto w = Attribute(element, "width"), h = Attribute(element, "height");
+  std::optional<double> pw = w ? Length(*w) : std::nullopt, ph = h ? Length(*h) : std::nullopt;
+  if (!pw || !ph) return false;
+  box[0] = box[1] = 0;
+  box[2] = *pw;
+  box[3] = *ph;
+  return true;
+}
+
+// The element's text without attribute `name` (each time it is there).
+std::string WithoutAttribute(std::string element, std::string_view name) {
+  size_t at = 0;
+  while ((at = element.find(name, at)) != std::string::npos) {
+    size_t p = at + name.size();
+    while (p < element.size() && std::isspace(static_cast<unsigned char>(element[p]))) ++p;
+    const bool startsWord = at > 0 && std::isspace(static_cast<unsigned char>(element[at - 1]));
+    if (startsWord && p < element.size() && element[p] == '=') {
+      ++p;
+      while (p < element.size() && std::isspace(static_cast<unsigned char>(element[p]))) ++p;
+      if (p < element.size() && (element[p] == '"' || element[p] == '\'')) {
+        size_t end = element.find(element[p], p + 1);
+        if (end == std::string::npos) break;
+        element.erase(at - 1, end + 1 - (at - 1));
+        at = at - 1;
+        continue;
+      }
+    }
+    at = p;
+  }
+  return element;
+}
+
+std::string Number(double value) {
+  char text[32];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  return ec == std::errc() ? std::string(text, end) : "0";
+}
+
 // Runs a decoder over the bytes; the reason is SDL's when the decoder fails.
 template <class Decoder>
 SDL_Surface* Run(std::string_view bytes, std::string& why, Decoder decode) {
@@ -306,6 +359,52 @@ SDL_Surface* PictureDecoder::RasteriseSvg(std::string_view bytes, int width, int
                      : image.LoadSizedSVG_RW(rw, bound, height);
   });
   if (surface && !WithinLimits(surface->w, surface->h, why)) {
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  return surface;
+}
+
+SDL_Surface* PictureDecoder::RasteriseSvgRows(std::string_view bytes, int width, int height,
+                                              int top, int rows, std::string& why) {
+  std::optional<Header> header = Inspect(bytes, why);
+  if (!header) return nullptr;
+  if (header->format != Format::Svg) {
+    why = "not an SVG picture";
+    return nullptr;
+  }
+  if (top < 0 || rows < 1 || top + rows > height || !WithinLimits(width, height, why)) {
+    if (why.empty()) why = "the rows are not within the picture";
+    return nullptr;
+  }
+  const size_t open = bytes.find("<svg");
+  const size_t close = bytes.find('>', open);
+  double box[4];
+  if (open == std::string_view::npos || close == std::string_view::npos ||
+      !ViewBox(bytes.substr(open, close - open), box)) {
+    why = "the SVG gives no size to map its rows by";
+    return nullptr;
+  }
+  // The same root with the band's part of the view mapped onto width x rows pixels, stretched
+  // as the whole would be to width x height.
+  std::string element(bytes.substr(open + 4, close - open - 4));
+  for (std::string_view name : {"width", "height", "viewBox", "preserveAspectRatio"}) {
+    element = WithoutAttribute(std::move(element), name);
+  }
+  const double rowHeight = box[3] / height;
+  std::string text;
+  text.reserve(bytes.size() + 160);
+  text.append(bytes.substr(0, open));
+  text += "<svg width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(rows) +
+          "\" viewBox=\"" + Number(box[0]) + ' ' + Number(box[1] + top * rowHeight) + ' ' +
+          Number(box[2]) + ' ' + Number(rows * rowHeight) + "\" preserveAspectRatio=\"none\"";
+  text += element;
+  text.append(bytes.substr(close));
+  SDL_Surface* surface = Run(text, why, [&](ImageLibrary& image, SDL_RWops* rw) {
+    return image.LoadSizedSVG_RW(rw, width, rows);
+  });
+  if (surface && (surface->w != width || surface->h != rows)) {
+    why = "the band came out " + std::to_string(surface->w) + " x " + std::to_string(surface->h);
     SDL_FreeSurface(surface);
     return nullptr;
   }

@@ -42,6 +42,11 @@ class PictureDecoder {
   // An SVG rasterised `width` pixels wide with the height following its aspect, or, given a
   // width of 0, `height` pixels high; null with the reason.
   static SDL_Surface* RasteriseSvg(std::string_view bytes, int width, int height, std::string& why);
+  // Rows [top, top + rows) of the SVG rasterised at exactly width x height (its drawing stretched
+  // to that size, whatever its aspect): a band of a large picture, so that the bands are made side
+  // by side. Null with the reason, also for an SVG whose root gives no size to map.
+  static SDL_Surface* RasteriseSvgRows(std::string_view bytes, int width, int height, int top,
+                                       int rows, std::string& why);
   // The SDL_image file the next decode loads (tests name one that is not there); empty: the
   // system's. A library already loaded stays loaded.
   static void UseLibrary(std::string file);

@@ -23,6 +23,8 @@ class RasterWorkers {
   RasterWorkers& operator=(const RasterWorkers&) = delete;
 
   void Add(std::function<void()> job);
+  // As many as run side by side (1 without threads).
+  size_t Threads() const { return threads_ > 0 ? threads_ : 1; }
   // Waits until `done` holds (asked again after every finished job) or the deadline passes;
   // what `done` says last. `done` reads the jobs' results, which a finished job has written.
   bool WaitFor(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline);

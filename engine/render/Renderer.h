@@ -155,7 +155,11 @@ class Renderer {
     bool made = false, opaque = false;
     bool cover = false;  // over the whole canvas: always waited for
     std::atomic<bool> done{false};
+    std::atomic<int> bandsLeft{0};  // made in bands into surface: those not done yet
+    std::atomic<bool> bandFailed{false};
   };
+  // One of the bands of a large picture, into its surface; the last one done finishes it.
+  static void RasteriseBand(NewPicture& job, int band, int bands);
   void KeepNewPicture(NewPicture& job);
   void KeepFinishedPictures();
   bool Making(const PictureKey& key) const;

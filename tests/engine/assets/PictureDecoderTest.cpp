@@ -156,6 +156,90 @@ TEST(PictureHeader, AnSvgIsRasterisedOnlyAtASizeWithinTheLimit) {
   SDL_FreeSurface(fine);
 }
 
+struct BandCase {
+  const char* name;
+  const char* root;  // the <svg ...> element's attributes
+  int width, height, bands;
+};
+
+class SvgBandTest : public ::testing::TestWithParam<BandCase> {};
+
+// A large picture is made in bands side by side: stitched together they are the picture made
+// whole, with shapes, strokes and a gradient running across the bands' edges.
+TEST_P(SvgBandTest, BandsStitchedTogetherAreThePictureMadeWhole) {
+  const BandCase& c = GetParam();
+  const std::string svg =
+      std::string("<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" ") + c.root +
+      R"(><defs><linearGradient id="g" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="0" y2="200">)"
+      R"(<stop offset="0" stop-color="#ff0000"/><stop offset="1" stop-color="#0000ff"/>)"
+      R"svg(</linearGradient></defs><rect x="0" y="0" width="100" height="200" fill="url(#g)"/>)svg"
+      R"(<circle cx="50" cy="100" r="37.3" fill="#00ff00" stroke="#000" stroke-width="3"/>)"
+      R"(<path d="M3 7 L97 193 L60 20 Z" fill="#ffff00" fill-opacity="0.6"/></svg>)";
+  std::string why;
+  SDL_Surface* whole = PictureDecoder::RasteriseSvgRows(svg, c.width, c.height, 0, c.height, why);
+  ASSERT_NE(whole, nullptr) << why;
+  SDL_Surface* reference = PictureDecoder::RasteriseSvg(svg, c.width, 0, why);
+  ASSERT_NE(reference, nullptr) << why;
+  ASSERT_EQ(reference->w, c.width);
+  // A band starts its shapes' edges afresh at its first row, where the whole picture steps down
+  // to it: edges may fall a fraction of a pixel apart, nothing more.
+  auto apart = [](const Uint8* a, const Uint8* b) {
+    int most = 0;
+    for (int k = 0; k < 4; ++k) most = std::max(most, std::abs(a[k] - b[k]));
+    return most > 2;
+  };
+  long bandsApart = 0, wholeApart = 0;
+  for (int b = 0; b < c.bands; ++b) {
+    const int top = c.height * b / c.bands, rows = c.height * (b + 1) / c.bands - top;
+    SDL_Surface* band = PictureDecoder::RasteriseSvgRows(svg, c.width, c.height, top, rows, why);
+    ASSERT_NE(band, nullptr) << why;
+    ASSERT_EQ(band->w, c.width);
+    ASSERT_EQ(band->h, rows);
+    for (int y = 0; y < rows; ++y) {
+      const auto* got = static_cast<const Uint8*>(band->pixels) + y * band->pitch;
+      const auto* want = static_cast<const Uint8*>(whole->pixels) + (top + y) * whole->pitch;
+      const auto* made = static_cast<const Uint8*>(reference->pixels) +
+                         std::min(top + y, reference->h - 1) * reference->pitch;
+      for (int x = 0; x < c.width; ++x) {
+        bandsApart += apart(got + 4 * x, want + 4 * x) ? 1 : 0;
+        wholeApart += apart(want + 4 * x, made + 4 * x) ? 1 : 0;
+      }
+    }
+    SDL_FreeSurface(band);
+  }
+  const long pixels = static_cast<long>(c.width) * c.height;
+  EXPECT_LT(bandsApart, pixels * 3 / 100) << "the bands differ from the whole picture";
+  // And the whole, mapped onto its size, is the picture as it is rasterised for its width.
+  EXPECT_LT(wholeApart, pixels / 100);
+  SDL_FreeSurface(whole);
+  SDL_FreeSurface(reference);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PictureDecoder, SvgBandTest,
+    ::testing::Values(BandCase{"ViewBoxAndSize",
+                               R"(width="100" height="200" viewBox="0 0 100 200")", 300, 600, 7},
+                      BandCase{"SizeOnly", R"(height="200" width="100")", 300, 600, 4},
+                      BandCase{"ViewBoxOnly", R"(viewBox="0,0,100,200")", 151, 302, 3},
+                      BandCase{"ViewBoxWithAnOrigin",
+                               R"(width="50mm" height="100mm" viewBox="0 0 100 200" id="x")", 512,
+                               1024, 8}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PictureHeader, BandsOutsideThePictureOrOfAnUnsizedSvgAreRefused) {
+  const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"/>)";
+  std::string why;
+  EXPECT_EQ(PictureDecoder::RasteriseSvgRows(svg, 10, 10, 8, 4, why), nullptr);
+  EXPECT_FALSE(why.empty());
+  why.clear();
+  EXPECT_EQ(PictureDecoder::RasteriseSvgRows(svg, 10, 10, 0, 0, why), nullptr);
+  EXPECT_FALSE(why.empty());
+  why.clear();
+  EXPECT_EQ(PictureDecoder::RasteriseSvgRows(R"(<svg width="10%" height="5"/>)", 10, 10, 0, 5, why),
+            nullptr);
+  EXPECT_FALSE(why.empty());
+}
+
 TEST_F(PictureDecoderTest, AnAssetPictureOverTheLimitIsReportedAndDrawsAsNothing) {
   WriteFile("Huge.png", PngDeclaring(30000, 30000));
   EXPECT_EQ(Sprite::Load("Textures/Huge"), nullptr);
