@@ -25,6 +25,7 @@
 #include "engine/render/FontCache.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/RasterCache.h"
+#include "engine/render/RasterWorkers.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -56,6 +57,9 @@ constexpr unsigned long kKeepPictureFrames = 60;
 constexpr size_t kPictureScreens = 4;
 constexpr size_t kMinPictureBytes = 16u << 20;
 constexpr size_t kMaxRasterThreads = 8;
+// How long a frame waits for the new pictures it shows: past that it is drawn without the ones
+// not done yet, and they show in the next frames (a window opening with an empty raster cache).
+constexpr std::chrono::microseconds kNewPictureWait{6000};
 
 // The sizes a text under a scale tween is rasterised at: each some 15 % above the one before, so
 // a picture is never drawn more than that much smaller than it was made.
@@ -188,6 +192,11 @@ size_t Bytes(const auto& cached) {
   return cached.texture ? static_cast<size_t>(cached.width) * cached.height * 4 : 0;
 }
 
+// A picture's colour under an Image's tint, as the renderer tints its pixels.
+Color Tinted(Color picture, Color tint) {
+  return {picture.r * tint.r, picture.g * tint.g, picture.b * tint.b, picture.a * tint.a};
+}
+
 bool Upright(const Affine2D& m) {
   const float eps = 1e-4f * (std::fabs(m.a) + std::fabs(m.d));
   return std::fabs(m.b) <= eps && std::fabs(m.c) <= eps && m.a > 0 && m.d < 0;
@@ -313,6 +322,9 @@ Renderer::~Renderer() {
 }
 
 void Renderer::ClearCaches() {
+  if (workers_) workers_->WaitForAll();
+  for (auto& job : makingPictures_) SDL_FreeSurface(job->surface);
+  makingPictures_.clear();
   for (auto& [key, c] : pictures_) Release(c);
   for (auto& [key, c] : texts_) Release(c);
   for (auto& [key, d] : decoded_) SDL_FreeSurface(d.surface);
@@ -368,7 +380,7 @@ bool Renderer::Render(bool always) {
   // What lies wholly outside the canvas (a scroller's pages beside the one shown) would be
   // clipped away whole: it is not drawn, so its pictures and texts are not made either.
   std::erase_if(drawables_, [&](const Drawable& d) { return OutsideCanvas(d, canvas); });
-  const bool covered = RasteriseNewSvgs(canvas, outW, outH);
+  const bool covered = RasteriseNewSvgs(canvas, outW, outH, always);
   // Whatever lies outside the canvas stays in the bars, as it would off a phone's screen.
   clip_ = canvas;
   clipped_ = true;
@@ -690,6 +702,10 @@ void Renderer::DrawImage(const Image& image, const Affine2D& toOutput,
     DrawRect(toOutput, place->rect, vertical, place->fill, nullptr, image.color);
     return;
   }
+  if (const Color* plain = PlainColour(*image.sprite)) {
+    DrawRect(toOutput, place->rect, vertical, place->fill, nullptr, Tinted(*plain, image.color));
+    return;
+  }
   const auto [madeWidth, madeHeight] = MadeSize(image, place->width, place->height);
   Cached* picture = RememberedPicture(image, madeWidth, madeHeight);
   bool standIn = false;
@@ -757,17 +773,12 @@ void Renderer::Gather(const GameObject& object, const Affine2D& parentToOutput) 
   for (const auto& child : children) Gather(*child, toOutput);
 }
 
-bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH) {
-  struct Job {
-    std::shared_ptr<Sprite> sprite;
-    PictureKey key;
-    SDL_Surface* surface = nullptr;  // made apart, to become a texture
-    SDL_Texture* texture = nullptr;  // or made straight into this, locked at pixels
-    void* pixels = nullptr;
-    int pitch = 0;
-    bool made = false, opaque = false;
-  };
-  std::vector<Job> jobs;
+bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH, bool waitForAll) {
+  // What the threads finished since the frame before is kept first: those pictures draw now.
+  if (waitForAll && workers_) workers_->WaitForAll();
+  KeepFinishedPictures();
+  std::vector<std::unique_ptr<NewPicture>>& jobs = newPictures_;
+  jobs.clear();
   int budget = 0;
   // An image drawn untinted, unfaded and whole over the entire output: when its picture is
   // opaque (or it has none), the frame needs no clear.
@@ -781,25 +792,28 @@ bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH) {
     if (!image) continue;
     const Affine2D& toOutput = d.toOutput;
     const RectTransform::Rect& rect = d.rect;
-    if (canvasIsOutput && image->color.a >= 1 && image->fillAmount >= 1 && Upright(toOutput)) {
+    const Color* plainColour = image->sprite ? PlainColour(*image->sprite) : nullptr;
+    const bool plain = !image->sprite || plainColour;
+    if (canvasIsOutput && image->color.a >= 1 && (!plainColour || plainColour->a >= 1) &&
+        image->fillAmount >= 1 && Upright(toOutput)) {
       // The same whole pixels DrawRect fills.
       Vector2 topLeft = toOutput.Apply({rect.xMin, rect.yMin + rect.height});
       long x = std::lround(topLeft.x), y = std::lround(topLeft.y);
       long w = std::lround(rect.width * toOutput.a);
       long h = std::lround(rect.height * -toOutput.d);
-      if (!image->sprite) {  // a plain colour's edges are rounded, not its size
+      if (plain) {  // a plain colour's edges are rounded, not its size
         w = std::lround(topLeft.x + rect.width * toOutput.a) - x;
         h = std::lround(topLeft.y + rect.height * -toOutput.d) - y;
       }
       if (x <= 0 && y <= 0 && x + w >= outW && y + h >= outH && !image->preserveAspect) {
-        if (!image->sprite) {
+        if (plain) {
           covers.push_back({{}, true});  // a plain rectangle
         } else if (auto place = Place(*image, toOutput, rect)) {
           covers.push_back({KeyViewFor(*image->sprite, place->width, place->height), false});
         }
       }
     }
-    if (!image->sprite || !image->sprite->isSvg) continue;
+    if (plain || !image->sprite->isSvg) continue;
     auto place = Place(*image, toOutput, rect);
     if (!place) continue;
     const auto [madeWidth, madeHeight] = MadeSize(*image, place->width, place->height);
@@ -808,7 +822,8 @@ bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH) {
       continue;
     }
     PictureKey key = KeyFor(*image->sprite, madeWidth, madeHeight);
-    if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == key; })) {
+    if (Making(key) ||
+        std::any_of(jobs.begin(), jobs.end(), [&](const auto& j) { return j->key == key; })) {
       continue;
     }
     bool standIn = NearestPicture(std::get<0>(key), 0, 0) != nullptr;
@@ -817,73 +832,117 @@ bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH) {
       continue;
     }
     budget += standIn ? 1 : 0;
-    jobs.push_back({image->sprite, key});
+    jobs.push_back(std::make_unique<NewPicture>());
+    jobs.back()->sprite = image->sprite;
+    jobs.back()->key = std::move(key);
   }
   // On the software renderer a texture is plain memory: a picture the raster cache has is read
   // straight into its locked texture, with no copy of it beside. Pictures made afresh keep
   // their own buffers until they are done, so their textures do not wait, empty, beside them.
   if (software_) {
-    for (Job& job : jobs) {
-      const int w = std::get<1>(job.key), h = std::get<2>(job.key);
+    for (auto& job : jobs) {
+      const int w = std::get<1>(job->key), h = std::get<2>(job->key);
       std::string read;
-      if (!RasterCache::Has(SvgText(*job.sprite, read), w, h)) continue;
-      job.texture =
+      if (!RasterCache::Has(SvgText(*job->sprite, read), w, h)) continue;
+      job->texture =
           SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-      if (job.texture && SDL_LockTexture(job.texture, nullptr, &job.pixels, &job.pitch) != 0) {
-        SDL_DestroyTexture(job.texture);
-        job.texture = nullptr;
+      if (job->texture && SDL_LockTexture(job->texture, nullptr, &job->pixels, &job->pitch) != 0) {
+        SDL_DestroyTexture(job->texture);
+        job->texture = nullptr;
       }
     }
+  }
+  // The largest first, so that the threads finish together.
+  std::stable_sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) {
+    return static_cast<long>(std::get<1>(a->key)) * std::get<2>(a->key) >
+           static_cast<long>(std::get<1>(b->key)) * std::get<2>(b->key);
+  });
+  if (!jobs.empty() && !workers_) {
+    // Asking for the number of cores reads files: only once there is something to share out.
+    size_t threads =
+        std::min<size_t>(kMaxRasterThreads, std::max(1u, std::thread::hardware_concurrency()));
+#ifdef __EMSCRIPTEN__
+    threads = 0;  // the page has one thread: every picture is made where it is asked for
+#endif
+    workers_ = std::make_unique<RasterWorkers>(threads);
   }
   // nanosvg keeps no shared state: the pictures a new window shows come up side by side.
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i = next++; i < jobs.size(); i = next++) {
-      Job& job = jobs[i];
-      const int w = std::get<1>(job.key), h = std::get<2>(job.key);
-      if (job.texture) {
-        job.made = RasteriseSvgInto(*job.sprite, w, h, job.pixels, job.pitch);
-        job.opaque = job.made && OpaquePixels(job.pixels, job.pitch, w, h, 0xFF000000u);
+  for (auto& job : jobs) {
+    NewPicture* made = job.get();
+    workers_->Add([made] {
+      const int w = std::get<1>(made->key), h = std::get<2>(made->key);
+      if (made->texture) {
+        made->made = RasteriseSvgInto(*made->sprite, w, h, made->pixels, made->pitch);
+        made->opaque = made->made && OpaquePixels(made->pixels, made->pitch, w, h, 0xFF000000u);
       } else {
-        job.surface = RasteriseSvg(*job.sprite, w, h);
+        made->surface = RasteriseSvg(*made->sprite, w, h);
       }
-    }
+      made->done.store(true, std::memory_order_release);
+    });
+  }
+  // The frame waits for its new pictures only so long; those read from the raster cache into
+  // their textures are always waited for, as a texture is drawn only once it is unlocked. A
+  // frame drawn whole on request waits for all.
+  auto finished = [&](bool onlyLocked) {
+    return std::all_of(jobs.begin(), jobs.end(), [&](const auto& job) {
+      return (onlyLocked && !job->texture) || job->done.load(std::memory_order_acquire);
+    });
   };
-  // Asking for the number of cores reads files: only when there is something to share out.
-  size_t threads = jobs.empty()
-                       ? 0
-                       : std::min<size_t>({jobs.size(), kMaxRasterThreads,
-                                           std::max(1u, std::thread::hardware_concurrency())});
-  std::vector<std::thread> helpers;
-#ifdef __EMSCRIPTEN__
-  threads = 1;  // the page has one thread
-#endif
-  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-  work();
-  for (auto& helper : helpers) helper.join();
-  for (Job& job : jobs) {
-    if (job.texture) {
-      SDL_UnlockTexture(job.texture);
-      if (!job.made) {
-        SDL_DestroyTexture(job.texture);
-        job.texture = nullptr;
-      }
-    }
-    if (!job.texture && !job.surface) {
-      Log::Warning("picture does not rasterise: " + job.sprite->file.string());
-    }
-    if (job.texture) {
-      Keep(job.key, job.texture, std::get<1>(job.key), std::get<2>(job.key), job.opaque);
+  if (!jobs.empty()) {
+    const auto now = std::chrono::steady_clock::now();
+    const auto never = std::chrono::steady_clock::time_point::max();
+    workers_->WaitFor([&] { return finished(false); }, waitForAll ? never : now + kNewPictureWait);
+    workers_->WaitFor([&] { return finished(true); }, never);
+  }
+  for (auto& job : jobs) {
+    if (job->done.load(std::memory_order_acquire)) {
+      KeepNewPicture(*job);
     } else {
-      Store(job.key, job.surface, true);
+      standInsLeft_ = true;  // it shows in a later frame
+      ++stats_.picturesLate;
+      makingPictures_.push_back(std::move(job));
     }
   }
+  jobs.clear();
   rasterisedThisFrame_ += budget;
   return std::any_of(covers.begin(), covers.end(), [&](const auto& cover) {
     if (cover.second) return true;
     auto it = pictures_.find(cover.first);
     return it != pictures_.end() && it->second.texture && it->second.opaque;
   });
+}
+
+void Renderer::KeepNewPicture(NewPicture& job) {
+  if (job.texture) {
+    SDL_UnlockTexture(job.texture);
+    if (!job.made) {
+      SDL_DestroyTexture(job.texture);
+      job.texture = nullptr;
+    }
+  }
+  if (!job.texture && !job.surface) {
+    Log::Warning("picture does not rasterise: " + job.sprite->file.string());
+  }
+  if (job.texture) {
+    Keep(job.key, job.texture, std::get<1>(job.key), std::get<2>(job.key), job.opaque);
+  } else {
+    Store(job.key, job.surface, true);
+  }
+  job.texture = nullptr;
+  job.surface = nullptr;
+}
+
+void Renderer::KeepFinishedPictures() {
+  std::erase_if(makingPictures_, [&](std::unique_ptr<NewPicture>& job) {
+    if (!job->done.load(std::memory_order_acquire)) return false;
+    KeepNewPicture(*job);
+    return true;
+  });
+}
+
+bool Renderer::Making(const PictureKey& key) const {
+  return std::any_of(makingPictures_.begin(), makingPictures_.end(),
+                     [&](const auto& job) { return job->key == key; });
 }
 
 void Renderer::DrawText(const Text& text, const Affine2D& toOutput,
@@ -1165,6 +1224,38 @@ SDL_Surface* Renderer::DecodedPng(const Sprite& sprite) {
   return it->second.surface;
 }
 
+const Color* Renderer::PlainColour(const Sprite& sprite) {
+  // Only pictures this small are looked at. An SVG is looked at 64 pixels on its longer side: a
+  // tiny drawing (a dot 2 pixels wide) can look even at its own size.
+  constexpr int kSide = 64;
+  if (static_cast<long>(sprite.width) * sprite.height > kSide * kSide) return nullptr;
+  auto [it, added] = plain_.try_emplace(sprite.CacheKey());
+  if (added) {
+    const double scale = static_cast<double>(kSide) / std::max({sprite.width, sprite.height, 1});
+    SDL_Surface* own =
+        sprite.isSvg ? RasteriseSvg(sprite, std::max(1, static_cast<int>(sprite.width * scale)),
+                                    std::max(1, static_cast<int>(sprite.height * scale)))
+                     : nullptr;
+    SDL_Surface* surface = sprite.isSvg ? own : DecodedPng(sprite);
+    if (surface && surface->w > 0 && surface->h > 0 &&
+        surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+      const Uint32 first = *static_cast<const Uint32*>(surface->pixels);
+      bool same = true;
+      for (int y = 0; same && y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        same = std::all_of(row, row + surface->w, [&](Uint32 p) { return p == first; });
+      }
+      if (same) {
+        it->second = Color{((first >> 16) & 0xFF) / 255.0f, ((first >> 8) & 0xFF) / 255.0f,
+                           (first & 0xFF) / 255.0f, (first >> 24) / 255.0f};
+      }
+    }
+    SDL_FreeSurface(own);
+  }
+  return it->second ? &*it->second : nullptr;
+}
+
 Renderer::PictureKeyView Renderer::KeyViewFor(const Sprite& sprite, int width, int height) const {
   // A GPU scales for free and well: PNGs stay one texture at their natural size there.
   if (!sprite.isSvg && !software_) return {sprite.CacheKeyView(), 0, 0};
@@ -1187,13 +1278,16 @@ Renderer::Cached* Renderer::Picture(const Sprite& sprite, int width, int height,
   width = std::get<1>(key);
   height = std::get<2>(key);
   bool atDrawnSize = width > 0;
-  if (atDrawnSize && rasterisedThisFrame_ >= kRasterisationsPerFrame) {
+  const bool making = Making(key);  // on the threads: it shows when done
+  if (making) standInsLeft_ = true;
+  if (making || (atDrawnSize && rasterisedThisFrame_ >= kRasterisationsPerFrame)) {
     if (Cached* nearest = NearestPicture(std::get<0>(key), width, height)) {
       nearest->lastFrame = frame_;
       standInsLeft_ = true;
       if (standIn) *standIn = true;
       return nearest;
     }
+    if (making) return nullptr;
   }
 
   SDL_Surface* surface = nullptr;

@@ -10,10 +10,12 @@
 // entries not drawn for a while, or past a memory budget, are dropped.
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -24,6 +26,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Gui.h"
+#include "engine/render/RasterWorkers.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/TextAnchor.h"
@@ -66,6 +69,7 @@ class Renderer {
     size_t clearsSkipped = 0;    // frames whose background covered the whole output
     size_t unchangedFrames = 0;  // frames DrawIfChanged found the same as the one before
     size_t partialFrames = 0;    // frames of which only the changed parts were drawn again
+    size_t picturesLate = 0;     // new pictures not done in their first frame, shown in a later one
   };
   const Stats& stats() const { return stats_; }
   // The bytes of the pictures kept now, and what may be kept at this output's size.
@@ -136,7 +140,23 @@ class Renderer {
   // Rasterises, side by side on several threads, the SVG sizes this frame will draw that are not
   // cached yet (within the frame's budget when a near size can stand in). True when an opaque
   // picture or plain rectangle will cover the whole output, so nothing needs clearing first.
-  bool RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH);
+  // Pictures made on the threads, past the frame's wait, keep being made and show in a later
+  // frame; a frame drawn whole on request waits for every one.
+  bool RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH, bool waitForAll);
+  // A picture being made on the threads, and what it became.
+  struct NewPicture {
+    std::shared_ptr<Sprite> sprite;
+    PictureKey key;
+    SDL_Surface* surface = nullptr;  // made apart, to become a texture
+    SDL_Texture* texture = nullptr;  // or read straight into this, locked at pixels
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool made = false, opaque = false;
+    std::atomic<bool> done{false};
+  };
+  void KeepNewPicture(NewPicture& job);
+  void KeepFinishedPictures();
+  bool Making(const PictureKey& key) const;
   // Adds the Images and Texts of the object and its active children, depth first in template
   // order, with their placement on the output, to drawables_.
   void Gather(const GameObject& object, const Affine2D& parentToOutput);
@@ -156,6 +176,11 @@ class Renderer {
   // The cached size of a file closest in area to width x height, to stand in for it.
   Cached* NearestPicture(const std::string& file, int width, int height);
   SDL_Surface* DecodedPng(const Sprite& sprite);
+  // The colour of a picture that is one colour throughout at its own size (a dimmer behind a
+  // window, a plain band), drawn as a rectangle of that colour at any size: rasterised at the
+  // size of a screen it would cost a frame and megabytes for pixels that are all the same.
+  // Nothing for any other picture; only small pictures are looked at, once each.
+  const Color* PlainColour(const Sprite& sprite);
   // The text's picture, rasterised when its key is not cached yet.
   Cached* TextTexture(const TextRasterizer::Request& request, const std::string& key);
   // A Text's picture at that size and wrap width, with the tint to draw it with and the key it
@@ -180,6 +205,7 @@ class Renderer {
   Stats stats_;
   std::map<PictureKey, Cached, PictureKeyLess> pictures_;
   std::map<std::string, Decoded> decoded_;
+  std::unordered_map<std::string, std::optional<Color>> plain_;
   std::unordered_map<std::string, Cached> texts_;
   // Counts the cache entries ever dropped: a memo's pointer to an entry holds while it is the
   // same as when the memo took it.
@@ -265,6 +291,10 @@ class Renderer {
   static bool OutsideCanvas(const Drawable& d, const SDL_Rect& canvas);
   // The images of this frame that cover the whole output (plain: no picture), kept likewise.
   std::vector<std::pair<PictureKeyView, bool>> covers_;
+  std::vector<std::unique_ptr<NewPicture>> newPictures_;     // this frame's, kept likewise
+  std::vector<std::unique_ptr<NewPicture>> makingPictures_;  // begun in an earlier frame
+  // Last, so that its threads are done before the pictures they make into go.
+  std::unique_ptr<RasterWorkers> workers_;
 };
 
 }  // namespace engine

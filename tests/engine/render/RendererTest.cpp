@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/ui/Camera.h"
@@ -19,6 +21,8 @@ const Color kGreen{0, 1, 0, 1};
 const Color kBlue{0, 0, 1, 1};
 const Color kWhite{1, 1, 1, 1};
 const Rgb kBlack{0, 0, 0};
+// Closes a 2 x 2 SVG with a dark bottom right corner: a drawn picture, not one plain colour.
+const std::string kCorner = R"(<rect x="1.5" y="1.5" width="0.5" height="0.5"/></svg>)";
 
 class RendererTest : public RenderFixture {
  protected:
@@ -601,6 +605,23 @@ TEST_F(RendererTest, SvgIsRasterisedOnceAtTheSizeItIsDrawn) {
   EXPECT_EQ(At(150, 0), kBlack);
 }
 
+TEST_F(RendererTest, APlainPictureIsDrawnInItsColourAtAnySizeWithoutBeingRasterisedThere) {
+  // A dimmer twice the canvas: made at the drawn size it would be the largest picture of all.
+  WriteFile("Dim.svg",
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">)"
+            R"(<rect width="16" height="16" fill="#000000"/></svg>)");
+  auto dim = Sprite::Load("Textures/Dim");
+  ASSERT_NE(dim, nullptr);
+  Box("Background", nullptr, {0, 0}, {1080, 1920}, kBlue);
+  Box("Dim", nullptr, {0, 0}, {2160, 3840}, {1, 1, 1, 0.5f}, dim);
+  Box("Dot", nullptr, {0, 0}, {400, 400}, kWhite, Quadrants());
+  Draw();
+  EXPECT_TRUE(Near(At(-400, 600), {0, 0, 127}));
+  EXPECT_TRUE(Near(At(-100, 100), {255, 0, 0}));
+  // Only the quadrants' picture is kept, at its drawn size.
+  EXPECT_LE(renderer->PictureBytes(), 400u * 400u * 4u);
+}
+
 TEST_F(RendererTest, NewWindowShowsAllItsPicturesInItsFirstFrame) {
   // Eight pictures never drawn before: none may wait for a later frame, whatever the budget.
   const Rgb colours[8] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},     {255, 255, 0},
@@ -610,7 +631,8 @@ TEST_F(RendererTest, NewWindowShowsAllItsPicturesInItsFirstFrame) {
     std::snprintf(fill, sizeof fill, "#%02x%02x%02x", colours[i].r, colours[i].g, colours[i].b);
     WriteFile("Card" + std::to_string(i) + ".svg",
               std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)") +
-                  R"(<rect width="10" height="10" fill=")" + fill + R"("/></svg>)");
+                  R"(<rect width="10" height="10" fill=")" + fill +
+                  R"("/><rect x="9" y="9" width="1" height="1" fill="#000000"/></svg>)");
     Box("Card", nullptr, {-300.0f + 200 * (i % 4), 300.0f - 400 * (i / 4)}, {150, 150}, kWhite,
         Sprite::Load("Textures/Card" + std::to_string(i)));
   }
@@ -619,6 +641,43 @@ TEST_F(RendererTest, NewWindowShowsAllItsPicturesInItsFirstFrame) {
   for (int i = 0; i < 8; ++i) {
     EXPECT_TRUE(Near(At(-300.0f + 200 * (i % 4), 300.0f - 400 * (i / 4)), colours[i])) << i;
   }
+}
+
+// A picture that takes longer to make than a frame can wait (a window's backdrop, with the raster
+// cache empty) does not hold the frame: it is drawn without it, asks for more frames and shows
+// once made. A frame drawn whole on request (a screenshot) waits for it.
+TEST_F(RendererTest, APictureSlowToMakeShowsInALaterFrameButAWholeFrameWaitsForIt) {
+  UseOutput(1080, 1920);
+  auto writeBackdrop = [&](const std::string& name, const char* fill) {
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1080" height="1920">)";
+    svg += std::string(R"(<rect width="1080" height="1920" fill=")") + fill + R"("/>)";
+    for (int i = 0; i < 1000; ++i) {
+      svg += "<circle cx=\"" + std::to_string(i * 37 % 1080) + "\" cy=\"" +
+             std::to_string(i * 53 % 1920) + "\" r=\"40\" fill=\"" + fill +
+             "\" stroke=\"#808080\" stroke-width=\"0.5\" opacity=\"0.5\"/>";
+    }
+    WriteFile(name + ".svg", svg + "</svg>");
+    return Sprite::Load("Textures/" + name);
+  };
+  Box("Backdrop", nullptr, {0, 0}, {1080, 1920}, kWhite, writeBackdrop("Backdrop", "#ff0000"));
+  renderer->DrawIfChanged();
+  // Made in some hundred milliseconds, far past what a frame waits.
+  EXPECT_FALSE(Near(At(0, 0), {255, 0, 0}));
+  EXPECT_TRUE(renderer->WantsAnotherFrame());
+  EXPECT_EQ(renderer->stats().picturesLate, 1u);
+  for (int frame = 0; frame < 2000 && renderer->WantsAnotherFrame(); ++frame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    renderer->DrawIfChanged();
+  }
+  EXPECT_FALSE(renderer->WantsAnotherFrame());
+  EXPECT_TRUE(Near(At(0, 0), {255, 0, 0}));
+  EXPECT_EQ(renderer->stats().pictureRasterisations, 1u);
+
+  const size_t late = renderer->stats().picturesLate;
+  Box("Cover", nullptr, {0, 0}, {1080, 1920}, kWhite, writeBackdrop("Cover", "#0000ff"));
+  Draw();
+  EXPECT_TRUE(Near(At(0, 0), {0, 0, 255}));
+  EXPECT_EQ(renderer->stats().picturesLate, late);
 }
 
 TEST_F(RendererTest, ManyNewSizesInOneFrameAreSpreadOverTheNextFrames) {
@@ -714,7 +773,8 @@ TEST_F(RendererTest, ANewWindowsTextsAreSpreadOverItsFirstFramesButAWholeDrawSho
 // until one slides in.
 TEST_F(RendererTest, PagesBesideTheCanvasAreNotMadeUntilTheySlideIn) {
   WriteFile("Page.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2">)"
-                        R"(<rect width="2" height="2" fill="#00ff00"/></svg>)");
+                        R"(<rect width="2" height="2" fill="#00ff00"/>)" +
+                            kCorner);
   GameObject* page =
       Box("Page", nullptr, {10000, 0}, {1080, 1920}, kWhite, Sprite::Load("Textures/Page"));
   GameObject* title = Label("Title", {10000, 0}, {600, 120}, "第二页", 60);
@@ -737,7 +797,8 @@ TEST_F(RendererTest, PagesBesideTheCanvasAreNotMadeUntilTheySlideIn) {
 TEST_F(RendererTest, PicturesAreKeptWithinABudgetSizedToTheWindowAndGoWithTheirWindow) {
   UseOutput(1080, 1920);
   WriteFile("Window.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2">)"
-                          R"(<rect width="2" height="2" fill="#00ff00"/></svg>)");
+                          R"(<rect width="2" height="2" fill="#00ff00"/>)" +
+                              kCorner);
   GameObject* window =
       Box("Window", nullptr, {0, 0}, {1080, 1920}, kWhite, Sprite::Load("Textures/Window"));
   Draw();
@@ -751,7 +812,8 @@ TEST_F(RendererTest, PicturesAreKeptWithinABudgetSizedToTheWindowAndGoWithTheirW
   for (int i = 0; i < 6; ++i) {
     WriteFile("Screen" + std::to_string(i) + ".svg",
               R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2">)"
-              R"(<rect width="2" height="2" fill="#0000ff"/></svg>)");
+              R"(<rect width="2" height="2" fill="#0000ff"/>)" +
+                  kCorner);
     GameObject* screen = Box("Screen", nullptr, {0, 0}, {1080, 1920}, kWhite,
                              Sprite::Load("Textures/Screen" + std::to_string(i)));
     Draw();
