@@ -111,10 +111,11 @@ void LetSoundOpen() {
 }
 
 void FirstFrameShown() {
-  // The sound device and the icon's picture library are no part of the start; the music the
-  // first frame asked for begins once the device is open.
-  LetSoundOpen();
+  // The icon's picture library and the sound device are no part of the start; the music the
+  // first frame asked for begins once the device is open. The icon goes first: the device's
+  // opener loads the mixer and its codecs, and the two loads would wait for each other.
   SetIcon();
+  LetSoundOpen();
 }
 
 std::string VideoDriver() {
