@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -39,6 +40,7 @@ struct CacheState {
   std::mutex mutex;
   std::filesystem::path folder;
   bool trimmed = false;  // the folder was brought within the budget this run
+  std::atomic<std::uintmax_t> budget{RasterCache::kBudgetBytes};
 };
 CacheState& State() {
   static CacheState state;
@@ -73,8 +75,9 @@ std::filesystem::path CurrentFolder() {
   return State().folder;
 }
 
-// Drops the least recently written files while the folder holds more than the budget: texts
-// that changed from run to run (a gold total) would otherwise pile up.
+// Drops the least recently used files (a file's time is set when it is read) while the folder
+// holds more than the budget: texts that changed from run to run (a gold total) would otherwise
+// pile up.
 void TrimOnce(const std::filesystem::path& folder) {
   {
     std::lock_guard<std::mutex> lock(State().mutex);
@@ -96,10 +99,11 @@ void TrimOnce(const std::filesystem::path& folder) {
                        entry.path());
     total += size;
   }
-  if (total <= RasterCache::kBudgetBytes) return;
+  const std::uintmax_t budget = RasterCache::Budget();
+  if (total <= budget) return;
   std::sort(files.begin(), files.end());
   for (const auto& [when, size, path] : files) {
-    if (total <= RasterCache::kBudgetBytes * 3 / 4) break;
+    if (total <= budget * 3 / 4) break;
     if (fs::remove(path, ec)) total -= size;
   }
 }
@@ -110,6 +114,14 @@ void RasterCache::SetFolder(std::filesystem::path folder) {
   std::lock_guard<std::mutex> lock(State().mutex);
   State().folder = std::move(folder);
   State().trimmed = false;
+}
+
+void RasterCache::SetBudget(std::uintmax_t bytes) {
+  State().budget.store(std::max(bytes, kBudgetBytes), std::memory_order_relaxed);
+}
+
+std::uintmax_t RasterCache::Budget() {
+  return State().budget.load(std::memory_order_relaxed);
 }
 
 const std::filesystem::path& RasterCache::Folder() {
@@ -150,6 +162,9 @@ int OpenCached(std::string_view source, int& width, int& height) {
     close(fd);
     return -1;
   }
+  // Used now: the budget drops it after the ones not used for longer (a failure only makes it
+  // look older).
+  futimens(fd, nullptr);
   return fd;
 }
 

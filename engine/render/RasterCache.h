@@ -30,7 +30,12 @@ class RasterCache {
   // lost chance to be quicker next time.
   static void Store(std::string_view source, int width, int height, SDL_Surface* raster);
 
-  static constexpr std::uintmax_t kBudgetBytes = 64u << 20;
+  // The folder is kept within a budget, the files used longest ago dropped first (at most once a
+  // run). It follows the window: a larger window's pictures are larger, and a cache that cannot
+  // hold one round of the game's windows would rasterise backdrops again at every start.
+  static constexpr std::uintmax_t kBudgetBytes = 64u << 20;  // the least it is
+  static void SetBudget(std::uintmax_t bytes);               // never below kBudgetBytes
+  static std::uintmax_t Budget();
 };
 
 }  // namespace engine

@@ -51,11 +51,16 @@ constexpr unsigned long kHoldFrames = 3;
 constexpr double kNewTextSecondsPerFrame = 0.004;
 // Pictures not drawn for this many frames (a second) are dropped.
 constexpr unsigned long kKeepPictureFrames = 60;
+// Texts of at least this many bytes go after as few frames as pictures.
+constexpr size_t kLargeTextBytes = 256u << 10;
 // Pictures kept beyond this many screens' worth at the output's size (the main screen, a window
 // over it, a battle over both, and room for what comes in) are dropped, least recently drawn
 // first; never less than kMinPictureBytes.
 constexpr size_t kPictureScreens = 4;
 constexpr size_t kMinPictureBytes = 16u << 20;
+// The raster cache holds this many screens at the window's size: the pictures of every window
+// of the game, with room for texts.
+constexpr std::uintmax_t kRasterCacheScreens = 16;
 constexpr size_t kMaxRasterThreads = 8;
 // How long a frame waits for the new pictures it shows: past that it is drawn without the ones
 // not done yet, and they show in the next frames (a window opening with an empty raster cache).
@@ -321,6 +326,12 @@ Renderer::~Renderer() {
   ClearCaches();
 }
 
+size_t Renderer::TextBytes() const {
+  size_t bytes = 0;
+  for (const auto& [key, c] : texts_) bytes += Bytes(c);
+  return bytes;
+}
+
 void Renderer::ClearCaches() {
   if (workers_) workers_->WaitForAll();
   for (auto& job : makingPictures_) SDL_FreeSurface(job->surface);
@@ -358,6 +369,8 @@ bool Renderer::Render(bool always) {
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   pictureBudget_ = std::max(kMinPictureBytes, kPictureScreens * static_cast<size_t>(outW) *
                                                   static_cast<size_t>(outH) * 4);
+  RasterCache::SetBudget(kRasterCacheScreens * static_cast<std::uintmax_t>(outW) *
+                         static_cast<std::uintmax_t>(outH) * 4);
 
   // Without a camera, the reference canvas (no Camera made for it: a new component would mark
   // the canvas changed every frame).
@@ -780,39 +793,51 @@ bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH, bool
   std::vector<std::unique_ptr<NewPicture>>& jobs = newPictures_;
   jobs.clear();
   int budget = 0;
-  // An image drawn untinted, unfaded and whole over the entire output: when its picture is
-  // opaque (or it has none), the frame needs no clear.
+  // Images drawn untinted, unfaded and whole over the entire canvas: an opaque one (a window's
+  // backdrop) hides all drawn before it, which then needs neither drawing nor pictures; over
+  // the entire output it leaves nothing to clear either.
   const bool canvasIsOutput =
       canvas.x <= 0 && canvas.y <= 0 && canvas.x + canvas.w >= outW && canvas.y + canvas.h >= outH;
-  std::vector<std::pair<PictureKeyView, bool>>& covers = covers_;  // (picture, plain)
+  std::vector<Cover>& covers = covers_;
   covers.clear();
+  for (size_t i = 0; i < drawables_.size(); ++i) {
+    const Drawable& d = drawables_[i];
+    const Image* image = d.image;
+    if (!image || image->color.a < 1 || image->fillAmount < 1 || image->preserveAspect ||
+        !Upright(d.toOutput)) {
+      continue;
+    }
+    const Color* plainColour = image->sprite ? PlainColour(*image->sprite) : nullptr;
+    if (plainColour && plainColour->a < 1) continue;
+    const bool plain = !image->sprite || plainColour;
+    // The same whole pixels DrawRect fills.
+    const RectTransform::Rect& rect = d.rect;
+    Vector2 topLeft = d.toOutput.Apply({rect.xMin, rect.yMin + rect.height});
+    long x = std::lround(topLeft.x), y = std::lround(topLeft.y);
+    long w = std::lround(rect.width * d.toOutput.a);
+    long h = std::lround(rect.height * -d.toOutput.d);
+    if (plain) {  // a plain colour's edges are rounded, not its size
+      w = std::lround(topLeft.x + rect.width * d.toOutput.a) - x;
+      h = std::lround(topLeft.y + rect.height * -d.toOutput.d) - y;
+    }
+    if (x > canvas.x || y > canvas.y || x + w < canvas.x + canvas.w ||
+        y + h < canvas.y + canvas.h) {
+      continue;
+    }
+    if (plain) {
+      covers.push_back({i, {}, true});
+    } else if (auto place = Place(*image, d.toOutput, rect)) {
+      covers.push_back({i, KeyViewFor(*image->sprite, place->width, place->height), false});
+    }
+  }
+  HideBeneathCovers();
   for (size_t i = 0; i < drawables_.size(); ++i) {
     const Drawable& d = drawables_[i];
     const Image* image = d.image;
     if (!image) continue;
     const Affine2D& toOutput = d.toOutput;
     const RectTransform::Rect& rect = d.rect;
-    const Color* plainColour = image->sprite ? PlainColour(*image->sprite) : nullptr;
-    const bool plain = !image->sprite || plainColour;
-    if (canvasIsOutput && image->color.a >= 1 && (!plainColour || plainColour->a >= 1) &&
-        image->fillAmount >= 1 && Upright(toOutput)) {
-      // The same whole pixels DrawRect fills.
-      Vector2 topLeft = toOutput.Apply({rect.xMin, rect.yMin + rect.height});
-      long x = std::lround(topLeft.x), y = std::lround(topLeft.y);
-      long w = std::lround(rect.width * toOutput.a);
-      long h = std::lround(rect.height * -toOutput.d);
-      if (plain) {  // a plain colour's edges are rounded, not its size
-        w = std::lround(topLeft.x + rect.width * toOutput.a) - x;
-        h = std::lround(topLeft.y + rect.height * -toOutput.d) - y;
-      }
-      if (x <= 0 && y <= 0 && x + w >= outW && y + h >= outH && !image->preserveAspect) {
-        if (plain) {
-          covers.push_back({{}, true});  // a plain rectangle
-        } else if (auto place = Place(*image, toOutput, rect)) {
-          covers.push_back({KeyViewFor(*image->sprite, place->width, place->height), false});
-        }
-      }
-    }
+    const bool plain = !image->sprite || PlainColour(*image->sprite);
     if (plain || !image->sprite->isSvg) continue;
     auto place = Place(*image, toOutput, rect);
     if (!place) continue;
@@ -833,6 +858,8 @@ bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH, bool
     }
     budget += standIn ? 1 : 0;
     jobs.push_back(std::make_unique<NewPicture>());
+    jobs.back()->cover =
+        std::any_of(covers.begin(), covers.end(), [&](const Cover& c) { return c.index == i; });
     jobs.back()->sprite = image->sprite;
     jobs.back()->key = std::move(key);
   }
@@ -880,12 +907,14 @@ bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH, bool
       made->done.store(true, std::memory_order_release);
     });
   }
-  // The frame waits for its new pictures only so long; those read from the raster cache into
-  // their textures are always waited for, as a texture is drawn only once it is unlocked. A
+  // The frame waits for its new pictures only so long. Those read from the raster cache into
+  // their textures are always waited for, as a texture is drawn only once it is unlocked, and
+  // so are backdrops over the whole canvas, whose absence would flash what lies behind. A
   // frame drawn whole on request waits for all.
-  auto finished = [&](bool onlyLocked) {
+  auto finished = [&](bool onlyMustHave) {
     return std::all_of(jobs.begin(), jobs.end(), [&](const auto& job) {
-      return (onlyLocked && !job->texture) || job->done.load(std::memory_order_acquire);
+      return (onlyMustHave && !job->texture && !job->cover) ||
+             job->done.load(std::memory_order_acquire);
     });
   };
   if (!jobs.empty()) {
@@ -905,11 +934,25 @@ bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH, bool
   }
   jobs.clear();
   rasterisedThisFrame_ += budget;
-  return std::any_of(covers.begin(), covers.end(), [&](const auto& cover) {
-    if (cover.second) return true;
-    auto it = pictures_.find(cover.first);
-    return it != pictures_.end() && it->second.texture && it->second.opaque;
-  });
+  HideBeneathCovers();
+  return canvasIsOutput && !covers.empty() && covers.front().index == 0 &&
+         OpaqueCover(covers.front());
+}
+
+bool Renderer::OpaqueCover(const Cover& cover) const {
+  if (cover.plain) return true;
+  auto it = pictures_.find(cover.picture);
+  return it != pictures_.end() && it->second.texture && it->second.opaque;
+}
+
+void Renderer::HideBeneathCovers() {
+  auto top = std::find_if(covers_.rbegin(), covers_.rend(),
+                          [&](const Cover& c) { return OpaqueCover(c); });
+  if (top == covers_.rend() || top->index == 0) return;
+  const size_t hidden = top->index;
+  drawables_.erase(drawables_.begin(), drawables_.begin() + static_cast<long>(hidden));
+  covers_.erase(covers_.begin(), std::prev(top.base()));
+  for (Cover& c : covers_) c.index -= hidden;
 }
 
 void Renderer::KeepNewPicture(NewPicture& job) {
@@ -962,8 +1005,10 @@ void Renderer::DrawText(const Text& text, const Affine2D& toOutput,
   bool found = false;
   float shrink = 1;  // drawn at this share of its picture's size
   const bool same = memo.Matches(text, pixelSize, maxWidth);
+  // Growing while it fades in (a battle's "Start"), a text changes its alpha too: its pictures
+  // are made with the alpha taken out, so the rung's picture serves whatever the alpha.
   const bool resized = !same && memo.valid && memo.lastSize != pixelSize &&
-                       (memo.maxWidth != 0) == (maxWidth != 0) && memo.SameLook(text);
+                       (memo.maxWidth != 0) == (maxWidth != 0) && memo.SameLookButAlpha(text);
   memo.lastSize = pixelSize;
   if (resized) {
     const int rung = SizeRungAtOrAbove(pixelSize);
@@ -974,12 +1019,13 @@ void Renderer::DrawText(const Text& text, const Affine2D& toOutput,
           std::lround(static_cast<double>(maxWidth) * rung / static_cast<double>(pixelSize)));
       std::string key;
       memo.rungPicture = TextTexture(text, rung, rungWidth, memo.rungTint, key);
+      memo.rungColour = text.color;
       memo.rungSize = rung;
       memo.rungDropped = dropped_;
     }
     if (memo.rungPicture) {
       picture = memo.rungPicture;
-      tint = memo.rungTint;
+      tint = memo.rungTint == memo.rungColour ? text.color : Color{1, 1, 1, text.color.a};
       shrink = static_cast<float>(pixelSize) / static_cast<float>(rung);
       // Once the size holds, the next frame draws the text at it exactly.
       standInsLeft_ = true;
@@ -1419,7 +1465,12 @@ void Renderer::Evict() {
     }
   }
   std::erase_if(texts_, [&](auto& entry) {
-    if (!stale(entry.second.lastFrame)) return false;
+    // A large one (a title growing in) is a picture's worth: it goes as soon as one.
+    const bool large = Bytes(entry.second) >= kLargeTextBytes;
+    if (!stale(entry.second.lastFrame) &&
+        !(large && sweep && entry.second.lastFrame + kKeepPictureFrames < frame_)) {
+      return false;
+    }
     Release(entry.second);
     ++dropped_;
     return true;

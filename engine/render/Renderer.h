@@ -75,6 +75,7 @@ class Renderer {
   // The bytes of the pictures kept now, and what may be kept at this output's size.
   size_t PictureBytes() const { return pictureBytes_; }
   size_t PictureBudget() const { return pictureBudget_; }
+  size_t TextBytes() const;  // of the texts' pictures kept now
   void ClearCaches();
 
   // One thing a frame draws, as it is handed to SDL: compared with the frame before, replayed
@@ -152,6 +153,7 @@ class Renderer {
     void* pixels = nullptr;
     int pitch = 0;
     bool made = false, opaque = false;
+    bool cover = false;  // over the whole canvas: always waited for
     std::atomic<bool> done{false};
   };
   void KeepNewPicture(NewPicture& job);
@@ -259,6 +261,7 @@ class Renderer {
     Cached* rungPicture = nullptr;
     unsigned long rungDropped = 0;
     Color rungTint;
+    Color rungColour;  // the text's colour when its rung picture was made
     bool Matches(const Text& t, int size, int width) const;
     bool SameLook(const Text& t) const;  // all but the size and the wrap width
     bool SameLookButAlpha(const Text& t) const;
@@ -289,8 +292,16 @@ class Renderer {
   };
   std::vector<Drawable> drawables_;
   static bool OutsideCanvas(const Drawable& d, const SDL_Rect& canvas);
-  // The images of this frame that cover the whole output (plain: no picture), kept likewise.
-  std::vector<std::pair<PictureKeyView, bool>> covers_;
+  // The images of this frame that cover the whole canvas, in drawing order, kept likewise.
+  struct Cover {
+    size_t index;            // in drawables_
+    PictureKeyView picture;  // its picture at the drawn size
+    bool plain;              // a colour, no picture: opaque
+  };
+  std::vector<Cover> covers_;
+  bool OpaqueCover(const Cover& cover) const;
+  // Drops from drawables_ what the topmost opaque cover hides.
+  void HideBeneathCovers();
   std::vector<std::unique_ptr<NewPicture>> newPictures_;     // this frame's, kept likewise
   std::vector<std::unique_ptr<NewPicture>> makingPictures_;  // begun in an earlier frame
   // Last, so that its threads are done before the pictures they make into go.

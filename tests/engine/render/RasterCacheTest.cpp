@@ -22,9 +22,11 @@ class RasterCacheTest : public ::testing::Test {
         std::filesystem::temp_directory_path() / ("tankmerge-raster-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder_);
     RasterCache::SetFolder(folder_);
+    RasterCache::SetBudget(0);  // the least, whatever window a test before drew
   }
   void TearDown() override {
     RasterCache::SetFolder({});
+    RasterCache::SetBudget(0);
     std::filesystem::remove_all(folder_);
   }
   static SDL_Surface* Picture(int w, int h) {
@@ -107,8 +109,18 @@ TEST_F(RasterCacheTest, APictureStoredAtAnySizeComesBackAtItsOwn) {
   SDL_FreeSurface(original);
 }
 
-TEST_F(RasterCacheTest, AFolderOverItsBudgetDropsItsOldestFilesFirst) {
+TEST_F(RasterCacheTest, AFolderOverItsBudgetDropsTheFilesUsedLongestAgoFirst) {
   std::filesystem::create_directories(folder_);
+  // A picture stored long ago and read again in this run, as a backdrop shown at every start.
+  SDL_Surface* picture = Picture(3, 3);
+  RasterCache::Store("used", 3, 3, picture);
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    std::filesystem::last_write_time(
+        entry.path(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(200));
+  }
+  SDL_FreeSurface(RasterCache::Load("used", 3, 3));
+  RasterCache::SetFolder(folder_);  // a new run: it trims again
+
   const std::uintmax_t each = RasterCache::kBudgetBytes / 8;
   for (int i = 0; i < 10; ++i) {
     auto file = folder_ / ("old" + std::to_string(i) + ".raw");
@@ -117,7 +129,6 @@ TEST_F(RasterCacheTest, AFolderOverItsBudgetDropsItsOldestFilesFirst) {
     std::filesystem::last_write_time(
         file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(100 - i));
   }
-  SDL_Surface* picture = Picture(3, 3);
   RasterCache::Store("new", 3, 3, picture);
   SDL_Surface* back = RasterCache::Load("new", 3, 3);
   EXPECT_NE(back, nullptr);
@@ -127,6 +138,27 @@ TEST_F(RasterCacheTest, AFolderOverItsBudgetDropsItsOldestFilesFirst) {
   EXPECT_LE(total, RasterCache::kBudgetBytes);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "old0.raw"));
   EXPECT_TRUE(std::filesystem::exists(folder_ / "old9.raw"));
+  back = RasterCache::Load("used", 3, 3);
+  EXPECT_NE(back, nullptr) << "a picture read in the last run was dropped as written long ago";
+  SDL_FreeSurface(back);
+  SDL_FreeSurface(picture);
+}
+
+// A larger window's pictures are larger: the budget follows it, never below the least.
+TEST_F(RasterCacheTest, TheBudgetFollowsTheWindowAboveTheLeast) {
+  std::filesystem::create_directories(folder_);
+  RasterCache::SetBudget(RasterCache::kBudgetBytes * 2);
+  const std::uintmax_t each = RasterCache::kBudgetBytes / 8;
+  for (int i = 0; i < 12; ++i) {
+    auto file = folder_ / ("old" + std::to_string(i) + ".raw");
+    std::ofstream(file) << "x";
+    std::filesystem::resize_file(file, each);
+  }
+  SDL_Surface* picture = Picture(3, 3);
+  RasterCache::Store("new", 3, 3, picture);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "old0.raw")) << "1.5 budgets of the least kept";
+  RasterCache::SetBudget(1);
+  EXPECT_EQ(RasterCache::Budget(), RasterCache::kBudgetBytes);
   SDL_FreeSurface(picture);
 }
 

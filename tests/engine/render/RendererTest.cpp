@@ -643,12 +643,13 @@ TEST_F(RendererTest, NewWindowShowsAllItsPicturesInItsFirstFrame) {
   }
 }
 
-// A picture that takes longer to make than a frame can wait (a window's backdrop, with the raster
-// cache empty) does not hold the frame: it is drawn without it, asks for more frames and shows
-// once made. A frame drawn whole on request (a screenshot) waits for it.
-TEST_F(RendererTest, APictureSlowToMakeShowsInALaterFrameButAWholeFrameWaitsForIt) {
+// A picture that takes longer to make than a frame can wait (a panel, with the raster cache
+// empty) does not hold the frame: it is drawn without it, asks for more frames and shows once
+// made. A backdrop over the whole canvas is waited for (what lies behind it would flash), and so
+// is everything in a frame drawn whole on request (a screenshot).
+TEST_F(RendererTest, APictureSlowToMakeShowsInALaterFrameButBackdropsAndWholeFramesWaitForIt) {
   UseOutput(1080, 1920);
-  auto writeBackdrop = [&](const std::string& name, const char* fill) {
+  auto slowPicture = [&](const std::string& name, const char* fill) {
     std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1080" height="1920">)";
     svg += std::string(R"(<rect width="1080" height="1920" fill=")") + fill + R"("/>)";
     for (int i = 0; i < 1000; ++i) {
@@ -659,7 +660,7 @@ TEST_F(RendererTest, APictureSlowToMakeShowsInALaterFrameButAWholeFrameWaitsForI
     WriteFile(name + ".svg", svg + "</svg>");
     return Sprite::Load("Textures/" + name);
   };
-  Box("Backdrop", nullptr, {0, 0}, {1080, 1920}, kWhite, writeBackdrop("Backdrop", "#ff0000"));
+  Box("Panel", nullptr, {0, 0}, {1000, 1800}, kWhite, slowPicture("Panel", "#ff0000"));
   renderer->DrawIfChanged();
   // Made in some hundred milliseconds, far past what a frame waits.
   EXPECT_FALSE(Near(At(0, 0), {255, 0, 0}));
@@ -673,11 +674,42 @@ TEST_F(RendererTest, APictureSlowToMakeShowsInALaterFrameButAWholeFrameWaitsForI
   EXPECT_TRUE(Near(At(0, 0), {255, 0, 0}));
   EXPECT_EQ(renderer->stats().pictureRasterisations, 1u);
 
-  const size_t late = renderer->stats().picturesLate;
-  Box("Cover", nullptr, {0, 0}, {1080, 1920}, kWhite, writeBackdrop("Cover", "#0000ff"));
+  GameObject* backdrop =
+      Box("Backdrop", nullptr, {0, 0}, {1080, 1920}, kWhite, slowPicture("Backdrop", "#00ff00"));
+  renderer->DrawIfChanged();
+  EXPECT_TRUE(Near(At(0, 0), {0, 255, 0}));
+  EXPECT_EQ(renderer->stats().picturesLate, 1u);
+
+  backdrop->SetActive(false);
+  Box("Cover", nullptr, {0, 0}, {1000, 1800}, kWhite, slowPicture("Cover", "#0000ff"));
   Draw();
   EXPECT_TRUE(Near(At(0, 0), {0, 0, 255}));
-  EXPECT_EQ(renderer->stats().picturesLate, late);
+  EXPECT_EQ(renderer->stats().picturesLate, 1u);
+}
+
+// Under an opaque backdrop over the whole canvas (a battle over the board) nothing is drawn:
+// the pictures there are neither made nor kept, and come back when it goes.
+TEST_F(RendererTest, WhatAnOpaqueBackdropHidesKeepsNoPicture) {
+  UseOutput(1080, 1920);
+  WriteFile("Board.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2">)"
+                         R"(<rect width="2" height="2" fill="#00ff00"/>)" +
+                             kCorner);
+  Box("Board", nullptr, {0, 0}, {800, 800}, kWhite, Sprite::Load("Textures/Board"));
+  Draw();
+  const size_t board = renderer->PictureBytes();
+  GameObject* backdrop = Box("Backdrop", nullptr, {0, 0}, {1080, 1920}, kWhite, Quadrants());
+  for (int frame = 0; frame < 80; ++frame) renderer->DrawIfChanged();
+  EXPECT_TRUE(Near(At(-100, 100), {255, 0, 0}));
+  EXPECT_EQ(renderer->PictureBytes(), size_t{1080} * 1920 * 4) << "the board's picture was kept";
+
+  backdrop->SetActive(false);
+  renderer->DrawIfChanged();
+  for (int frame = 0; frame < 2000 && renderer->WantsAnotherFrame(); ++frame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    renderer->DrawIfChanged();
+  }
+  EXPECT_TRUE(Near(At(0, 0), {0, 255, 0}));
+  EXPECT_EQ(renderer->PictureBytes(), board + size_t{1080} * 1920 * 4);
 }
 
 TEST_F(RendererTest, ManyNewSizesInOneFrameAreSpreadOverTheNextFrames) {
@@ -820,6 +852,21 @@ TEST_F(RendererTest, PicturesAreKeptWithinABudgetSizedToTheWindowAndGoWithTheirW
     EXPECT_LE(renderer->PictureBytes(), renderer->PictureBudget()) << i;
     screen->SetActive(false);
   }
+}
+
+// A closed window's large texts (a title grown in) go as soon as its pictures; small ones, slower
+// to make again than they weigh, stay longer.
+TEST_F(RendererTest, LargeTextsGoWithTheirWindowSmallOnesStay) {
+  UseOutput(1080, 1920);
+  GameObject* title = Label("Title", {0, 400}, {1000, 400}, "开始", 300);
+  GameObject* note = Label("Note", {0, -400}, {600, 80}, "第二页", 40);
+  Draw();
+  const size_t both = renderer->TextBytes();
+  title->SetActive(false);
+  note->SetActive(false);
+  for (int frame = 0; frame < 80; ++frame) Draw();
+  EXPECT_GT(renderer->TextBytes(), 0u) << "the small text went too";
+  EXPECT_LT(renderer->TextBytes(), both / 4) << "the large text outlived its window";
 }
 
 TEST_F(RendererTest, PicturesSharedByManyImagesAreRasterisedOncePerSize) {
