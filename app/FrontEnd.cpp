@@ -75,6 +75,11 @@ void RestorePlace() {
 bool OpenWindow(const std::string& title, int width, int height, bool remembered,
                 std::string& error) {
   UseRasterCache();
+#ifndef __EMSCRIPTEN__
+  // The sound device opens once the player sees the game (see FirstFrameShown); the browser's
+  // opens in place, on the page's one thread.
+  engine::Audio::HoldOpening(true);
+#endif
   TheDisplay() = engine::Display::OpenWindow(title, error, width, height);
   if (!TheDisplay()) {
     engine::Log::Warning("cannot open the window: " + error);
@@ -89,6 +94,7 @@ void SetTitle(const std::string& title) {
   if (TheDisplay()) TheDisplay()->SetTitle(title);
 }
 
+namespace {
 void SetIcon() {
   if (!TheDisplay() || !TheDisplay()->window()) return;
   constexpr const char* kIcon = "Textures/Common/GameIcon";
@@ -97,6 +103,19 @@ void SetIcon() {
   if (svg && !TheDisplay()->SetIcon(*svg, error)) {
     engine::Log::Warning("window: no icon from " + std::string(kIcon) + ": " + error);
   }
+}
+}  // namespace
+
+void LetSoundOpen() {
+  engine::Audio::HoldOpening(false);
+}
+
+void FirstFrameShown() {
+  // The icon's picture library and the sound device are no part of the start; the music the
+  // first frame asked for begins once the device is open. The icon goes first: the device's
+  // opener loads the mixer and its codecs, and the two loads would wait for each other.
+  SetIcon();
+  LetSoundOpen();
 }
 
 std::string VideoDriver() {

@@ -12,8 +12,11 @@ namespace FrontEnd {
 bool OpenWindow(const std::string& title, int width, int height, bool remembered,
                 std::string& error);
 void SetTitle(const std::string& title);
-// The game's icon on the window (after the first frame: decoding it loads the picture library).
-void SetIcon();
+// The sound device may open from now on: a window holds it until then (see OpenWindow).
+void LetSoundOpen();
+// Once the window's first frame is on the screen: the sound device opens, and the game's icon
+// goes on the window (decoding it loads the picture library); the start waits for neither.
+void FirstFrameShown();
 // SDL's video driver ("x11", "wayland", "dummy", ...; empty before a window).
 std::string VideoDriver();
 // A message box for an error that ends the game, when there is a display to show it on.

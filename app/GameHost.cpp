@@ -200,6 +200,8 @@ engine::Vector2 GameHost::ScreenPointOf(engine::GameObject& object) const {
 }
 
 int GameHost::RunScript() {
+  // A script's frames are not shown until it hands the window over: its sounds need not wait.
+  if (windowOpen_) FrontEnd::LetSoundOpen();
   ScriptRunner runner(*this, std::cout);
   int code = 0;
   if (options_.script == "-") {
@@ -251,13 +253,12 @@ int GameHost::RunWindow() {
 
   WindowLoop loop(*this);
   engine::FramePacer pacer(loop, kFrameSeconds);
-  bool iconShown = false;
+  bool shown = false;
   while (!QuitRequested()) {
     pacer.Turn();
     if (options_.exitAfterFirstFrame) break;
-    // Once the player sees the game: the picture library it needs is no part of the start.
-    if (!iconShown) FrontEnd::SetIcon();
-    iconShown = true;
+    if (!shown) FrontEnd::FirstFrameShown();
+    shown = true;
   }
   return 0;
 #endif

@@ -10,6 +10,7 @@ namespace engine {
 namespace {
 struct AudioState {
   bool headless = true;
+  bool held = false;
   int generation = 1;
   std::unique_ptr<AudioBackend> backend;
 };
@@ -39,6 +40,7 @@ AudioBackend& Audio::Backend() {
     } else {
       s.backend = std::make_unique<SdlMixerAudio>();
     }
+    if (s.held) s.backend->HoldOpening(true);
   }
   return *s.backend;
 }
@@ -54,6 +56,12 @@ int Audio::Generation() {
 
 void Audio::Update() {
   if (State().backend) State().backend->Update();
+}
+
+void Audio::HoldOpening(bool hold) {
+  AudioState& s = State();
+  s.held = hold;
+  if (s.backend) s.backend->HoldOpening(hold);
 }
 
 void Audio::Shutdown() {

@@ -21,6 +21,11 @@ class Audio {
   static void Update();
   // Closes the sound device (end of the program, before SDL shuts down).
   static void Shutdown();
+  // While held, the first sound does not open the device yet; sources started meanwhile begin
+  // once it is released and the device is open. The window holds it until its first frame is
+  // on the screen: opening a device (loading the mixer and its codecs, a sound server's answer)
+  // would otherwise run beside the start and slow it. Kept across a change of backend.
+  static void HoldOpening(bool hold);
 };
 
 }  // namespace engine

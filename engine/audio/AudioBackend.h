@@ -17,6 +17,8 @@ class AudioBackend {
   virtual bool IsVoicePlaying(int voice) const = 0;
   // Once a frame, on the main thread: work the backend finishes between frames.
   virtual void Update() {}
+  // While held, a device that is not open yet waits: sources started meanwhile wait with it.
+  virtual void HoldOpening(bool /*hold*/) {}
 };
 
 }  // namespace engine

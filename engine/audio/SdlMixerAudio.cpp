@@ -97,6 +97,7 @@ struct SdlMixerAudio::Impl {
   // The worker that opens the device; it touches only SDL and these two until `done` is set.
   std::thread opener;
   std::atomic<bool> done{false};
+  bool held = false;     // the opening waits for HoldOpening(false)
   std::string failures;  // why each driver failed, written by whoever opens
   bool opened = false;
 
@@ -172,6 +173,13 @@ struct SdlMixerAudio::Impl {
       return;
     }
     state = State::Opening;
+    if (!held) StartOpener();
+  }
+
+  // Opening, neither begun nor done: held when it was asked for.
+  bool OpeningWaits() const { return state == State::Opening && !opener.joinable() && !done; }
+
+  void StartOpener() {
 #ifdef __EMSCRIPTEN__
     // The page has one thread, and the browser's audio context belongs to it: opened in place.
     OpenDevice();
@@ -221,6 +229,10 @@ struct SdlMixerAudio::Impl {
         return false;
       }
       state = State::Opening;
+      OpenDevice();
+      done = true;
+    }
+    if (OpeningWaits()) {
       OpenDevice();
       done = true;
     }
@@ -361,6 +373,11 @@ size_t SdlMixerAudio::WaitingVoices() const {
 
 void SdlMixerAudio::Update() {
   if (impl_->state == Impl::State::Opening) impl_->Ready();
+}
+
+void SdlMixerAudio::HoldOpening(bool hold) {
+  impl_->held = hold;
+  if (!hold && impl_->OpeningWaits()) impl_->StartOpener();
 }
 
 std::string SdlMixerAudio::DriverName() const {

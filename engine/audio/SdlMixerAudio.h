@@ -1,12 +1,13 @@
 #pragma once
 // Sound through SDL_mixer. The first play opens the device on a worker thread, so a slow sound
 // system never holds up the first frame: sources started meanwhile begin once it is open (the
-// music a little after the menu shows), one-shots asked for meanwhile are skipped. The drivers
-// are tried in order ("" is SDL's own choice: $SDL_AUDIODRIVER or the platform's); a machine
-// with no sound device at all plays silent at once, without asking any driver. When nothing
-// opens, one warning is logged and the game plays silent. A looping source with an .ogg clip
-// streams as music (one stream at a time); every other sound is decoded once and mixed on a
-// free channel.
+// music a little after the menu shows), one-shots asked for meanwhile are skipped. A window
+// holds the opening until its first frame is shown (HoldOpening): the opener loads the mixer
+// and its codecs, and would otherwise run beside the start and slow it. The drivers are tried
+// in order ("" is SDL's own choice: $SDL_AUDIODRIVER or the platform's); a machine with no
+// sound device at all plays silent at once, without asking any driver. When nothing opens, one
+// warning is logged and the game plays silent. A looping source with an .ogg clip streams as
+// music (one stream at a time); every other sound is decoded once and mixed on a free channel.
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ class SdlMixerAudio : public AudioBackend {
   void SetVoiceVolume(int voice, float volume, bool mute) override;
   bool IsVoicePlaying(int voice) const override;
   void Update() override;
+  void HoldOpening(bool hold) override;
 
  private:
   struct Impl;

@@ -141,6 +141,38 @@ TEST_F(SdlMixerAudioTest, SourcesStartedWhileTheDeviceOpensBeginOnceItIsOpen) {
   EXPECT_EQ(Warnings(), 0);
 }
 
+// A window holds the device until its first frame is shown: sources wait meanwhile, however
+// long, and begin once it is released; asking for the device outright opens it anyway.
+TEST_F(SdlMixerAudioTest, AHeldDeviceOpensOnlyOnceReleased) {
+  {
+    SdlMixerAudio audio;
+    audio.HoldOpening(true);
+    int music = audio.StartVoice(tone_, true, 1.0f, false);
+    ASSERT_NE(music, 0);
+    EXPECT_TRUE(audio.IsVoicePlaying(music));
+    // Far longer than the dummy driver takes to open.
+    for (int i = 0; i < 30; ++i) {
+      audio.Update();
+      ASSERT_FALSE(audio.Ready());
+      SDL_Delay(10);
+    }
+    EXPECT_EQ(audio.WaitingVoices(), 1u);
+    EXPECT_EQ(audio.DriverName(), "");
+    audio.HoldOpening(false);
+    for (int i = 0; i < 500 && !audio.Ready(); ++i) SDL_Delay(10);
+    ASSERT_TRUE(audio.Ready());
+    EXPECT_EQ(audio.WaitingVoices(), 0u);
+    EXPECT_TRUE(audio.IsVoicePlaying(music));
+  }
+  SdlMixerAudio audio;
+  audio.HoldOpening(true);
+  audio.StartVoice(tone_, true, 1.0f, false);
+  EXPECT_TRUE(audio.Open());
+  EXPECT_EQ(audio.DriverName(), "dummy");
+  EXPECT_EQ(audio.WaitingVoices(), 0u);
+  EXPECT_EQ(Warnings(), 0);
+}
+
 TEST_F(SdlMixerAudioTest, FallsBackToTheDummyDriverWhenTheFirstChoiceFails) {
   SdlMixerAudio audio({"no-such-driver", "dummy"});
   ASSERT_TRUE(audio.Open());
