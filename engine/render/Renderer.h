@@ -6,8 +6,10 @@
 //
 // Pictures are rasterised once at the size they are drawn and cached (SVGs always; PNGs too on
 // the software renderer, whose scaled copies are slow), texts once per text, size, colour, style
-// and width. A frame makes only a few new picture sizes (others stand in, scaled, meanwhile);
-// entries not drawn for a while, or past a memory budget, are dropped.
+// and width. A frame makes only a few new picture sizes (others stand in, scaled, meanwhile)
+// and waits only briefly for new pictures being made on the threads (those not done show a few
+// frames later); entries not drawn for a while, or past a memory budget, are dropped. A picture
+// of one colour is drawn as that colour, and what an opaque backdrop hides is not drawn at all.
 #include <SDL2/SDL.h>
 
 #include <atomic>
