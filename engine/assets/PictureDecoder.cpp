@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -13,7 +12,6 @@
 #include <locale>
 #include <map>
 #include <sstream>
-#include <system_error>
 
 #include "engine/platform/Log.h"
 #include "engine/platform/SharedLibrary.h"
@@ -253,10 +251,13 @@ std::string WithoutAttribute(std::string element, std::string_view name) {
   return element;
 }
 
+// A number as SVG writes it, whatever the program's locale.
 std::string Number(double value) {
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  return ec == std::errc() ? std::string(text, end) : "0";
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out.precision(17);
+  out << value;
+  return out.str();
 }
 
 // Runs a decoder over the bytes; the reason is SDL's when the decoder fails.
