@@ -306,7 +306,7 @@ TextRasterizer::HorizontalAlign HorizontalOf(TextAnchor anchor) {
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {
+Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer), newPictureWait_(kNewPictureWait) {
 #if defined(__GLIBC__)
   // Picture buffers (a full-screen one is 8 MB) are made and freed on several threads. By
   // default glibc raises its mapping threshold at the first such free, and later buffers then
@@ -943,7 +943,7 @@ bool Renderer::RasteriseNewSvgs(const SDL_Rect& canvas, int outW, int outH, bool
   if (!jobs.empty()) {
     const auto now = std::chrono::steady_clock::now();
     const auto never = std::chrono::steady_clock::time_point::max();
-    workers_->WaitFor([&] { return finished(false); }, waitForAll ? never : now + kNewPictureWait);
+    workers_->WaitFor([&] { return finished(false); }, waitForAll ? never : now + newPictureWait_);
     workers_->WaitFor([&] { return finished(true); }, never);
   }
   for (auto& job : jobs) {

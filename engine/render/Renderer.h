@@ -13,6 +13,7 @@
 #include <SDL2/SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -78,6 +79,10 @@ class Renderer {
   size_t PictureBytes() const { return pictureBytes_; }
   size_t PictureBudget() const { return pictureBudget_; }
   size_t TextBytes() const;  // of the texts' pictures kept now
+  // How long a frame of the window loop waits for its new pictures (tests that are not about
+  // pictures coming late wait as long as it takes, so that the load of the machine decides
+  // nothing).
+  void SetNewPictureWait(std::chrono::microseconds wait) { newPictureWait_ = wait; }
   void ClearCaches();
 
   // One thing a frame draws, as it is handed to SDL: compared with the frame before, replayed
@@ -310,6 +315,7 @@ class Renderer {
   void HideBeneathCovers();
   std::vector<std::unique_ptr<NewPicture>> newPictures_;     // this frame's, kept likewise
   std::vector<std::unique_ptr<NewPicture>> makingPictures_;  // begun in an earlier frame
+  std::chrono::microseconds newPictureWait_;
   // Last, so that its threads are done before the pictures they make into go.
   std::unique_ptr<RasterWorkers> workers_;
 };

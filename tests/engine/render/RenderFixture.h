@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +117,9 @@ class RenderFixture : public ::testing::Test {
     sdl = SDL_CreateSoftwareRenderer(target);
     ASSERT_NE(sdl, nullptr) << SDL_GetError();
     renderer = std::make_unique<Renderer>(sdl);
+    // Every new picture in its first frame, whatever the machine's load; the tests of pictures
+    // that come late ask for the game's wait.
+    renderer->SetNewPictureWait(std::chrono::minutes(1));
   }
   void CloseOutput() {
     renderer.reset();

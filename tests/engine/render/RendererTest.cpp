@@ -649,6 +649,7 @@ TEST_F(RendererTest, NewWindowShowsAllItsPicturesInItsFirstFrame) {
 // is everything in a frame drawn whole on request (a screenshot).
 TEST_F(RendererTest, APictureSlowToMakeShowsInALaterFrameButBackdropsAndWholeFramesWaitForIt) {
   UseOutput(1080, 1920);
+  renderer->SetNewPictureWait(std::chrono::milliseconds(6));  // the game's
   auto slowPicture = [&](const std::string& name, const char* fill) {
     std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1080" height="1920">)";
     svg += std::string(R"(<rect width="1080" height="1920" fill=")") + fill + R"("/>)";
@@ -757,7 +758,9 @@ TEST_F(RendererTest, APulsingPictureIsDrawnFromAFewRungsAndExactOnceItHolds) {
   }
   // 30 sizes from 1.002 to 1.06 times: a rung or two, not one picture a size.
   EXPECT_LE(renderer->stats().pictureRasterisations - first, 3u);
-  for (int frame = 0; frame < 5 && renderer->WantsAnotherFrame(); ++frame) {
+  // The exact size is made on the threads and drawn once it is done.
+  for (int frame = 0; frame < 2000 && renderer->WantsAnotherFrame(); ++frame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     renderer->DrawIfChanged();
   }
   EXPECT_FALSE(renderer->WantsAnotherFrame());
