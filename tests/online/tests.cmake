@@ -16,11 +16,16 @@ set_tests_properties(online_s3_loopback PROPERTIES TIMEOUT 300 LABELS slow
 add_test(NAME online_hostile_bucket
          COMMAND ${CMAKE_CURRENT_LIST_DIR}/hostile/run-hostile-bucket.sh
                  ${CMAKE_CURRENT_BINARY_DIR}/hostile $<TARGET_FILE:tankmerge>)
+# Under the sanitizers frames cost several times as much, and AddressSanitizer holds freed
+# memory back (its quarantine, each thread's cache): a run that needs 28 MB peaks near 200 MB.
 if(TANKMERGE_SANITIZE)
   set(hostile_slack 2500000)
+  set(hostile_memory_slack 102400)
 else()
   set(hostile_slack 500000)
+  set(hostile_memory_slack 0)
 endif()
 # Alone, so the frames it times are not other tests' load.
-set_tests_properties(online_hostile_bucket PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE LABELS slow
-                     ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HOSTILE_FRAME_SLACK_US=${hostile_slack}")
+set_tests_properties(
+  online_hostile_bucket PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE LABELS slow
+  ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HOSTILE_FRAME_SLACK_US=${hostile_slack};HOSTILE_MEMORY_SLACK_KB=${hostile_memory_slack}")

@@ -12,11 +12,13 @@ work="$1" game="$2"
 command -v node >/dev/null || { echo "hostile bucket: node is not installed" >&2; exit 1; }
 
 # Bounds, in microseconds and kilobytes: the budgets plus what a frame costs around them (more
-# under the sanitizers, whose frames cost several times as much; still far below a stall's 15 s).
+# under the sanitizers, whose frames cost several times as much; still far below a stall's 15 s),
+# and the memory (more under the sanitizers, which hold freed memory back; still far below a
+# flood's gigabytes).
 slack="${HOSTILE_FRAME_SLACK_US:-500000}"
 first_max=$((2000000 + slack))
 longest_max=$((3000000 + slack))
-memory_max=$((200 * 1024))
+memory_max=$((200 * 1024 + ${HOSTILE_MEMORY_SLACK_KB:-0}))
 
 rm -rf "$work"
 mkdir -p "$work"
