@@ -19,16 +19,6 @@ class BattlePlay : public e2e::GamePlay {
   PlayResult Play(const std::string& script) {
     return Run(script, "--headless --system-language ChineseSimplified");
   }
-  // From the hub to the battle of a level on the first page: the level window, the planet,
-  // its fly-in.
-  static std::string IntoLevel(int level) {
-    return "tap //HubBar/BtnFuBen\n"
-           "wait 0.5\n"
-           "tap //LevelItem" +
-           std::to_string(level) +
-           "/Icon\n"
-           "wait 2.2\n";
-  }
   static std::string IntoLevelOne() { return IntoLevel(1); }
   static int Gold(const json& store) { return store.value("TotalGold", 0); }
   // The one-shot sounds among dumped events, in order.

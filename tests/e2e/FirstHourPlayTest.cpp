@@ -27,14 +27,7 @@ class FirstHourPlay : public e2e::GamePlay {
     return taps;
   }
   // Into the battle of a level from the hub (the level must be open and on the first page).
-  static std::string IntoLevel(int level) {
-    return "tap //HubBar/BtnFuBen\n"
-           "wait 0.5\n"
-           "tap //LevelItem" +
-           std::to_string(level) +
-           "/Icon\n"
-           "wait 2.5\n";
-  }
+  static std::string IntoLevel(int level) { return GamePlay::IntoLevel(level, "2.5"); }
   // The first object in a dumped tree that has a name, or null.
   static const json* Find(const json& tree, const std::string& name) {
     if (tree.value("name", "") == name) return &tree;

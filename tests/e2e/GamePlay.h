@@ -69,6 +69,13 @@ class GamePlay : public ::testing::Test {
     return r;
   }
 
+  // From the hub to the battle of a level on the first page: the level window, the planet, its
+  // fly-in (waited for so many seconds).
+  static std::string IntoLevel(int level, const std::string& flyIn = "2.2") {
+    return "tap //HubBar/BtnFuBen\nwait 0.5\ntap //LevelItem" + std::to_string(level) +
+           "/Icon\nwait " + flyIn + "\n";
+  }
+
   // The first child of a dumped object with that name, or null.
   static const nlohmann::json* Child(const nlohmann::json& object, const std::string& name) {
     auto children = object.find("children");

@@ -23,6 +23,15 @@ namespace {
 class ShopTest : public MainScreenFixture {
  protected:
   static std::string Item(int tank) { return "//ShopItem" + std::to_string(tank); }
+  // An entry's left and right edges in the canvas, where the row's stops are measured.
+  static float LeftOf(const std::string& path) {
+    engine::RectTransform* r = Find(path)->transform();
+    return r->position().x - r->sizeDelta.x / 2;
+  }
+  static float RightOf(const std::string& path) {
+    engine::RectTransform* r = Find(path)->transform();
+    return r->position().x + r->sizeDelta.x / 2;
+  }
   // Past the tap guard of the start.
   void BootAndSettle() {
     BootScreen();
@@ -193,54 +202,38 @@ TEST_F(ShopTest, BuyingTheTopTankCountsItAndEarnsItsMedal) {
 
 TEST_F(ShopTest, ASwipeMovesTheRowWithinItsEdgesAndBuysNothing) {
   BootAndSettle();
-  auto leftOf = [](const std::string& path) {
-    engine::RectTransform* r = Find(path)->transform();
-    return r->position().x - r->sizeDelta.x / 2;
-  };
-  auto rightOf = [](const std::string& path) {
-    engine::RectTransform* r = Find(path)->transform();
-    return r->position().x + r->sizeDelta.x / 2;
-  };
-  EXPECT_GT(rightOf(Item(10)), 540.0f);  // off the screen at first
-  const float firstLeft = leftOf(Item(1));
+  EXPECT_GT(RightOf(Item(10)), 540.0f);  // off the screen at first
+  const float firstLeft = LeftOf(Item(1));
 
   for (int i = 0; i < 4; ++i) Drag(ScreenPointOf(Item(5)), ScreenPointOf(Item(1)));
-  EXPECT_NEAR(rightOf(Item(10)), 540.0f - 12.0f, 0.5f);  // the last entry stops at the edge
+  EXPECT_NEAR(RightOf(Item(10)), 540.0f - 12.0f, 0.5f);  // the last entry stops at the edge
   Drag(ScreenPointOf(Item(6)), ScreenPointOf(Item(10)));
   Drag(ScreenPointOf(Item(3)), ScreenPointOf(Item(7)));
   Drag(ScreenPointOf(Item(3)), ScreenPointOf(Item(7)));
-  EXPECT_NEAR(leftOf(Item(1)), -540.0f + 12.0f, 0.5f);  // and the first one at the other
-  EXPECT_NEAR(leftOf(Item(1)), firstLeft, 0.5f);
+  EXPECT_NEAR(LeftOf(Item(1)), -540.0f + 12.0f, 0.5f);  // and the first one at the other
+  EXPECT_NEAR(LeftOf(Item(1)), firstLeft, 0.5f);
   EXPECT_EQ(StoredBoard(), std::vector<int>(12, 0));
   EXPECT_EQ(SoundCount("click"), 0);
 }
 
 TEST_F(ShopTest, TheWheelAndATouchpadMoveTheRowWithinTheSameEdgesAndBuyNothing) {
   BootAndSettle();
-  auto leftOf = [](const std::string& path) {
-    engine::RectTransform* r = Find(path)->transform();
-    return r->position().x - r->sizeDelta.x / 2;
-  };
-  auto rightOf = [](const std::string& path) {
-    engine::RectTransform* r = Find(path)->transform();
-    return r->position().x + r->sizeDelta.x / 2;
-  };
   auto wheel = [](engine::Vector2 at, engine::Vector2 notches) {
     engine::PointerInput scroll{engine::PointerInput::Type::Scroll, 0, at};
     scroll.scrollDelta = notches;
     engine::EventSystem::Instance().QueuePointer(scroll);
     Frames(1);
   };
-  const float firstLeft = leftOf(Item(1));
+  const float firstLeft = LeftOf(Item(1));
   const engine::Vector2 overRow = ScreenPointOf(Item(3));
   wheel(overRow, {0, -1});  // a notch towards the player: the later entries come
-  EXPECT_NEAR(leftOf(Item(1)), firstLeft - 190, 0.5f);
+  EXPECT_NEAR(LeftOf(Item(1)), firstLeft - 190, 0.5f);
   for (int i = 0; i < 20; ++i) wheel(overRow, {0, -1});
-  EXPECT_NEAR(rightOf(Item(10)), 540.0f - 12.0f, 0.5f);      // the swipe's stop
+  EXPECT_NEAR(RightOf(Item(10)), 540.0f - 12.0f, 0.5f);      // the swipe's stop
   for (int i = 0; i < 60; ++i) wheel(overRow, {-0.25f, 0});  // a touchpad's steps back
-  EXPECT_NEAR(leftOf(Item(1)), firstLeft, 0.5f);
+  EXPECT_NEAR(LeftOf(Item(1)), firstLeft, 0.5f);
   wheel(ScreenPointOf("//TankStage6"), {0, -3});  // over the board: the row stays
-  EXPECT_NEAR(leftOf(Item(1)), firstLeft, 0.5f);
+  EXPECT_NEAR(LeftOf(Item(1)), firstLeft, 0.5f);
   EXPECT_EQ(StoredBoard(), std::vector<int>(12, 0));
   EXPECT_EQ(SoundCount("click"), 0);
 }

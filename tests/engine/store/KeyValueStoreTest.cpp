@@ -112,9 +112,13 @@ class KeyValueStoreTest : public ::testing::Test {
 
   // A key's integer as the database file itself holds it (without its log); -1 when missing.
   int FileValue(const char* key) const {
+    return ValueIn(DbFile().string(), SQLITE_OPEN_READWRITE, key);
+  }
+  // The same through SQLite opened at `name` with `flags` (a URI to read the file as immutable).
+  static int ValueIn(const std::string& name, int flags, const char* key) {
     sqlite3* db = nullptr;
     int value = -1;
-    if (sqlite3_open_v2(DbFile().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK) {
       sqlite3_stmt* stmt = nullptr;
       if (sqlite3_prepare_v2(db, "SELECT ivalue FROM kv WHERE key = ?1", -1, &stmt, nullptr) ==
           SQLITE_OK) {
@@ -848,21 +852,8 @@ TEST_F(KeyValueStoreTest, ADiskThatFillsDuringTheRunStopsSavingAndKeepsEveryActi
 TEST_F(KeyValueStoreTest, TheLogIsCopiedIntoTheFileAtCalmMomentsAndAtItsCap) {
   auto fileAlone = [&](const char* key) {
     // The database file without its log, as SQLite reads an immutable file.
-    sqlite3* db = nullptr;
-    int value = -1;
-    const std::string uri = "file:" + DbFile().string() + "?immutable=1";
-    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
-        SQLITE_OK) {
-      sqlite3_stmt* stmt = nullptr;
-      if (sqlite3_prepare_v2(db, "SELECT ivalue FROM kv WHERE key = ?1", -1, &stmt, nullptr) ==
-          SQLITE_OK) {
-        sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
-        if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int(stmt, 0);
-      }
-      sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return value;
+    return ValueIn("file:" + DbFile().string() + "?immutable=1",
+                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, key);
   };
   ASSERT_TRUE(KeyValueStore::Open(DbFile()));
   EXPECT_EQ(KeyValueStore::LogPages(), 0);
