@@ -1322,8 +1322,9 @@ const Color* Renderer::PlainColour(const Sprite& sprite) {
   // tiny drawing (a dot 2 pixels wide) can look even at its own size.
   constexpr int kSide = 64;
   if (static_cast<long>(sprite.width) * sprite.height > kSide * kSide) return nullptr;
-  auto [it, added] = plain_.try_emplace(sprite.CacheKey());
-  if (added) {
+  auto it = plain_.find(sprite.CacheKeyView());
+  if (it == plain_.end()) {
+    it = plain_.emplace(sprite.CacheKey(), std::nullopt).first;
     const double scale = static_cast<double>(kSide) / std::max({sprite.width, sprite.height, 1});
     SDL_Surface* own =
         sprite.isSvg ? RasteriseSvg(sprite, std::max(1, static_cast<int>(sprite.width * scale)),

@@ -218,7 +218,8 @@ class Renderer {
   Stats stats_;
   std::map<PictureKey, Cached, PictureKeyLess> pictures_;
   std::map<std::string, Decoded> decoded_;
-  std::unordered_map<std::string, std::optional<Color>> plain_;
+  // Found by the file's name without a copy of it: looked up for every small image a frame.
+  std::map<std::string, std::optional<Color>, std::less<>> plain_;
   std::unordered_map<std::string, Cached> texts_;
   // Counts the cache entries ever dropped: a memo's pointer to an entry holds while it is the
   // same as when the memo took it.
